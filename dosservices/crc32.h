@@ -1,0 +1,23 @@
+// The suite's one CRC-32: the ZIP CRC (reflected polynomial 0xEDB88320, initial value and final
+// XOR 0xFFFFFFFF). Crc32Update is the fast one; Crc32Reference is the plain byte-table form that
+// the tests hold it against. Check value: Crc32("123456789") == 0xCBF43926.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace dos {
+
+// Crc32Update: continues a CRC over more bytes; start with 0 (the finished CRC of nothing).
+std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t length);
+
+// Crc32: the CRC of one buffer.
+inline std::uint32_t Crc32(std::string_view bytes) {
+  return Crc32Update(0, bytes.data(), bytes.size());
+}
+
+// Crc32Reference: the same value computed byte by byte with the 256-entry table.
+std::uint32_t Crc32Reference(std::uint32_t crc, const void* data, std::size_t length);
+
+}  // namespace dos

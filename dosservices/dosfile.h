@@ -1,0 +1,90 @@
+// DosFile: one open file on the host, named by a DOS path, closed by its destructor.
+//
+// Every descriptor is close-on-exec, so no file leaks into a child program. Reads and writes
+// loop over short transfers (a pipe, a signal or a full disk may hand back fewer bytes).
+//
+//   auto [err, file] = DosFile::Open("C:\\PCB\\PCBOARD.SYS", DosFile::Mode::kRead);
+//   if (err == 0) { std::string bytes = file.ReadAll(); }
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace dos {
+
+class DosFile {
+ public:
+  enum class Mode {
+    kRead,       // existing file, read only
+    kReadWrite,  // existing file, read and write, positioned at 0
+    kCreate,     // created or truncated, write only (takes an existing case-insensitive name)
+    kAppend,     // created when missing, every write goes to the end
+  };
+
+  struct OpenResult;
+
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+
+  // Open: opens a DOS-named file; a directory given as a file is error 5.
+  static OpenResult Open(std::string_view dos_name, Mode mode);
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Read: up to buffer.size() bytes (fewer only at the end of the file); error code out.
+  std::size_t Read(char* buffer, std::size_t length, int& error);
+
+  // ReadAll: the rest of the file from the current position.
+  std::string ReadAll();
+
+  // Write: all bytes or a DOS error code (39 when the disk is full).
+  int Write(std::string_view bytes);
+
+  // Seek: moves to an absolute offset; a DOS error code.
+  int Seek(std::uint64_t offset);
+
+  // Size: the file's current size.
+  std::uint64_t Size() const;
+
+  // Truncate: cuts or extends the file to the given size; a DOS error code.
+  int Truncate(std::uint64_t size);
+
+  // LockExclusive: waits for an exclusive whole-file lock (advisory, released on close), so
+  // that nodes sharing a log or message base never interleave their updates.
+  int LockExclusive();
+
+  // Close: closes now; the DOS error code of the close.
+  int Close();
+
+ private:
+  explicit DosFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+struct DosFile::OpenResult {
+  int error = 0;
+  DosFile file;
+};
+
+struct ReadFileResult {
+  int error = 0;
+  std::string bytes;
+};
+
+// ReadWholeFile: every byte of a DOS-named file.
+ReadFileResult ReadWholeFile(std::string_view dos_name);
+
+// WriteWholeFile: creates or truncates the file and writes the bytes; a DOS error code.
+int WriteWholeFile(std::string_view dos_name, std::string_view bytes);
+
+// AppendToFile: appends under an exclusive lock, creating the file when missing.
+int AppendToFile(std::string_view dos_name, std::string_view bytes);
+
+}  // namespace dos

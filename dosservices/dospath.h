@@ -1,0 +1,51 @@
+// DOS path texts on the host.
+//
+// DOSDRIVES maps drive letters to host directories: DOSDRIVES='C=/srv/bbs;D=/mnt/files'
+// (letters in either case, ';' between entries). Without an entry for C:, drive C: is the host
+// root "/"; any other unmapped letter is an invalid drive (error 3, path not found).
+//
+//   DOS text            current dir /srv/bbs/NODE1, DOSDRIVES='C=/srv/bbs'
+//   C:\PCB\X.ZIP        /srv/bbs/PCB/X.ZIP (each component matched case-insensitively)
+//   X.ZIP               /srv/bbs/NODE1/X.ZIP
+//   \PCB\X.ZIP          /srv/bbs/PCB/X.ZIP (rooted on the drive holding the current dir)
+//   C:/PCB/x.zip        same as C:\PCB\X.ZIP (both separators are accepted)
+//   Q:\X.ZIP            error 3 (Q: is not mapped)
+//
+// Component matching: an exact host name wins; otherwise the first case-insensitive (ASCII)
+// match in sorted order. A component that does not exist keeps the case as written, so a
+// file that is created takes the name as written unless a case-insensitive match exists.
+// "." and ".." are honoured; ".." never climbs above the drive's host directory.
+// Names are kept whole: there is no 79-character cut.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+struct ResolvedPath {
+  int error = 0;                // 0, or 3 when the drive or a directory on the way is missing
+  std::filesystem::path host;   // the host path (valid when error == 0)
+  bool exists = false;          // the last component exists on the host (any kind of entry)
+};
+
+// ResolvePath: maps a DOS path text (either separator) to a host path as described above.
+ResolvedPath ResolvePath(std::string_view dos_path);
+
+// DriveRoot: the host directory of a drive letter, or nothing when the letter is not mapped.
+std::optional<std::filesystem::path> DriveRoot(char drive_letter);
+
+// HostToDosPath: the DOS text (upper-case drive letter, "\" separators, host case kept) of a
+// host path; the longest mapped drive wins; nothing when no drive holds the path.
+std::optional<std::string> HostToDosPath(const std::filesystem::path& host_path);
+
+// CurrentDosDirectory: the DOS text of the process's current directory, e.g. "C:\PCB\NODE1"
+// (falls back to the host text when no drive holds it).
+std::string CurrentDosDirectory();
+
+// ChangeDirectory: makes a DOS directory the current one; a DOS error code.
+int ChangeDirectory(std::string_view dos_dir);
+
+}  // namespace dos

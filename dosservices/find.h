@@ -1,0 +1,52 @@
+// Find-first / find-next over a directory, DOS style.
+//
+// The directory is listed once by FindFirst and then filtered: directories and symbolic links
+// are never returned; a name that begins with "." counts as hidden and is returned only by
+// mask 14 (normal + hidden + system + volume label), not by mask 0. Names are matched with
+// WildcardMatch() and returned in sorted order.
+//
+//   FindBuffer found;
+//   for (int err = FindFirst(found, "C:\\WORK\\*.*", 0); err == 0; err = FindNext(found))
+//     Use(FoundName(found), FoundDate(found), FoundSize(found));
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dosservices/clock.h"
+
+namespace dos {
+
+struct FoundEntry {
+  std::string host_name;  // the name as the host stores it
+  DateTime stamp;         // local modification time, clamped to 1980-01-01 at the earliest
+  std::uint64_t size = 0;
+  bool read_only = false;
+  bool hidden = false;
+};
+
+// The caller-owned state of one search.
+struct FindBuffer {
+  std::vector<FoundEntry> entries;  // every match, sorted by host name
+  std::size_t next = 0;             // index of the entry that FindNext returns
+  FoundEntry current;               // the entry most recently found
+};
+
+// FindFirst: starts a search; 0 = found, 2 or 3 (missing directory) or 18 = nothing found.
+int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask);
+
+// FindNext: continues a search; 0 = found, 18 = no more.
+int FindNext(FindBuffer& buffer);
+
+// FoundName: the found name upper-cased (ASCII), as DOS stores it: "FILE_ID.DIZ".
+std::string FoundName(const FindBuffer& buffer);
+
+// FoundDate: the found entry's date as MM-DD-YYYY.
+std::string FoundDate(const FindBuffer& buffer);
+
+// FoundSize: the found entry's size in bytes.
+std::uint64_t FoundSize(const FindBuffer& buffer);
+
+}  // namespace dos

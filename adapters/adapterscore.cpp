@@ -1,0 +1,1 @@
+// The adapters library: code shared by the outside-tool adapters.

@@ -1,0 +1,1 @@
+// The tools library: code shared by the companion tools.

@@ -4,7 +4,10 @@
 // resolved like any DOS path; when no such file exists and the name ends in .EXE or .COM the
 // same name without the extension is tried (C:\SIFT\SERL.EXE finds serl). The rest is split at
 // blanks into the child's arguments: no quoting, globbing or expansion, so ';', '$(...)' and
-// backquotes are plain characters. Standard input, output and error are inherited.
+// backquotes are plain characters. Blanks before the program are skipped; a run of blanks
+// separates like one (no empty arguments). Neither the path nor the argument text is cut to the
+// old DOS buffer sizes. argv[0] is the program's host path. Standard input, output and error
+// are inherited; the child starts with no blocked signals and default signal handlers.
 //
 //   result   meaning
 //   0..255   the child's exit status

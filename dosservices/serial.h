@@ -6,6 +6,12 @@
 // closed so that DTR stays up (the call is not dropped). A device that cannot report its modem
 // lines (a pseudo-terminal) counts as having a carrier. A send never blocks for longer than a
 // short timeout; once the carrier is gone nothing more is sent.
+//
+// A line is dead for good once its carrier was found missing, a write failed (a hung-up tty,
+// a closed connection) or nothing could be written for kSendStallTimeoutMs: from then on Send
+// returns false at once and CarrierPresent is false. A tty keeps its speed and framing; its
+// output processing is switched off (bytes go out unchanged), flow control is set as asked,
+// and on Close its settings are put back, except that hang-up-on-close stays off.
 #pragma once
 
 #include <memory>
@@ -13,6 +19,9 @@
 #include <string_view>
 
 namespace dos {
+
+// A send gives up when the line takes no byte for this long.
+inline constexpr int kSendStallTimeoutMs = 2000;
 
 enum class FlowControl { kNone = 0, kXonXoff = 1, kRtsCts = 2, kBoth = 3 };
 
@@ -32,7 +41,10 @@ class CallerLine {
 };
 
 struct OpenLineResult {
-  int error = 0;  // a DOS error code; 3 when the port number has no host side
+  // A DOS error code: 3 when the port number has no host side, a "tcp:" target is malformed or
+  // its host is unknown; 21 (not ready) when nobody accepts the connection; for a device, the
+  // error of its open (2 missing, 5 no access).
+  int error = 0;
   std::unique_ptr<CallerLine> line;
 };
 

@@ -1,6 +1,8 @@
 // Local date and time of the host, in the shape DOS hands them out.
 #pragma once
 
+#include <cstdint>
+
 namespace dos {
 
 struct DateTime {
@@ -15,5 +17,9 @@ struct DateTime {
 
 // LocalNow: the host's local date and time.
 DateTime LocalNow();
+
+// LocalFileStamp: a host file time (seconds since 1970, UTC) as local time, as DOS shows a file
+// date: anything before 1980-01-01 00:00:00 reads as that moment.
+DateTime LocalFileStamp(std::int64_t unix_seconds);
 
 }  // namespace dos

@@ -16,6 +16,7 @@ enum DosError : int {
   kInvalidHandle = 6,
   kOutOfMemory = 8,
   kBadFormat = 11,
+  kNotSameDevice = 17,  // a move between two host file systems
   kNoMoreFiles = 18,
   kWriteProtected = 19,
   kDriveNotReady = 21,

@@ -1,0 +1,216 @@
+#include "dosservices/dosfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "dosservices/doserror.h"
+#include "dosservices/dospath.h"
+
+namespace dos {
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+DosFile::~DosFile() {
+  Close();
+}
+
+DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode) {
+  OpenResult out;
+  ResolvedPath path = ResolvePath(dos_name);
+  if (path.error != 0) {
+    out.error = path.error;
+    return out;
+  }
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Mode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Mode::kCreate:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case Mode::kAppend:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+  }
+  bool writes = mode != Mode::kRead;
+  if (!path.exists && (mode == Mode::kRead || mode == Mode::kReadWrite)) {
+    out.error = kFileNotFound;
+    return out;
+  }
+  if (path.exists) {
+    struct stat st {};
+    if (stat(path.host.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        out.error = kAccessDenied;
+        return out;
+      }
+      // Read-only means no owner write permission, also for root (which the kernel lets by).
+      if (writes && (st.st_mode & S_IWUSR) == 0) {
+        out.error = kAccessDenied;
+        return out;
+      }
+    }
+  }
+  int fd = open(path.host.c_str(), flags, 0666);
+  if (fd < 0) {
+    out.error = ErrnoToDos(errno);
+    return out;
+  }
+  out.file = DosFile(fd);
+  return out;
+}
+
+std::size_t DosFile::Read(char* buffer, std::size_t length, int& error) {
+  error = kOk;
+  if (fd_ < 0) {
+    error = kInvalidHandle;
+    return 0;
+  }
+  // read() may return fewer bytes than asked before the end (pipes, signals): keep reading.
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = read(fd_, buffer + done, length - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = ErrnoToDos(errno);
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::string DosFile::ReadAll() {
+  std::string bytes;
+  if (fd_ < 0) return bytes;
+  struct stat st {};
+  std::size_t chunk = 65536;
+  if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    off_t pos = lseek(fd_, 0, SEEK_CUR);
+    if (pos >= 0 && st.st_size > pos) chunk = static_cast<std::size_t>(st.st_size - pos) + 1;
+  }
+  for (;;) {
+    std::size_t old = bytes.size();
+    bytes.resize(old + chunk);
+    int error = kOk;
+    std::size_t n = Read(bytes.data() + old, chunk, error);
+    bytes.resize(old + n);
+    if (n < chunk || error != kOk) break;
+    chunk = 65536;
+  }
+  return bytes;
+}
+
+int DosFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return kInvalidHandle;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  // write() may take fewer bytes than given (signals, a nearly full disk): keep writing.
+  while (left > 0) {
+    ssize_t n = write(fd_, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToDos(errno);
+    }
+    if (n == 0) return kDiskFull;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return kOk;
+}
+
+int DosFile::Seek(std::uint64_t offset) {
+  if (fd_ < 0) return kInvalidHandle;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return kGeneralFailure;
+  }
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrnoToDos(errno);
+  return kOk;
+}
+
+std::uint64_t DosFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+int DosFile::Truncate(std::uint64_t size) {
+  if (fd_ < 0) return kInvalidHandle;
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return kGeneralFailure;
+  }
+  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrnoToDos(errno);
+  return kOk;
+}
+
+int DosFile::LockExclusive() {
+  if (fd_ < 0) return kInvalidHandle;
+  // flock: the lock belongs to this open file, so it also excludes another DosFile of the same
+  // process, and it goes when the descriptor is closed.
+  while (flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return ErrnoToDos(errno);
+  }
+  return kOk;
+}
+
+int DosFile::Close() {
+  int fd = std::exchange(fd_, -1);
+  if (fd < 0) return kOk;
+  return close(fd) == 0 ? kOk : ErrnoToDos(errno);
+}
+
+ReadFileResult ReadWholeFile(std::string_view dos_name) {
+  ReadFileResult out;
+  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kRead);
+  if (error != kOk) {
+    out.error = error;
+    return out;
+  }
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    int read_error = kOk;
+    std::size_t n = file.Read(block, sizeof block, read_error);
+    bytes.append(block, n);
+    if (read_error != kOk) {
+      out.error = read_error;
+      return out;
+    }
+    if (n < sizeof block) break;
+  }
+  out.bytes = std::move(bytes);
+  return out;
+}
+
+int WriteWholeFile(std::string_view dos_name, std::string_view bytes) {
+  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kCreate);
+  if (error != kOk) return error;
+  if (int write_error = file.Write(bytes); write_error != kOk) return write_error;
+  return file.Close();
+}
+
+int AppendToFile(std::string_view dos_name, std::string_view bytes) {
+  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kAppend);
+  if (error != kOk) return error;
+  if (int lock_error = file.LockExclusive(); lock_error != kOk) return lock_error;
+  if (int write_error = file.Write(bytes); write_error != kOk) return write_error;
+  return file.Close();
+}
+
+}  // namespace dos

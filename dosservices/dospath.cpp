@@ -1,0 +1,269 @@
+#include "dosservices/dospath.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "dosservices/doserror.h"
+
+namespace dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// A host directory without a trailing separator ("/" stays "/").
+fs::path CleanDir(const fs::path& dir) {
+  fs::path out = dir.lexically_normal();
+  if (!out.has_filename() && out != out.root_path()) out = out.parent_path();
+  return out;
+}
+
+using DriveTable = std::array<std::optional<fs::path>, 26>;
+
+// The drive table is read from the environment on every call: cheap, and a test or a program
+// that changes DOSDRIVES sees the change at once without any global state.
+DriveTable ReadDrives() {
+  DriveTable table;
+  const char* env = std::getenv("DOSDRIVES");
+  std::string_view text = env != nullptr ? env : "";
+  while (!text.empty()) {
+    std::size_t end = text.find(';');
+    std::string_view entry = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    if (entry.size() < 3 || entry[1] != '=') continue;
+    char letter = Upper(entry[0]);
+    if (letter < 'A' || letter > 'Z') continue;
+    std::error_code ec;
+    fs::path dir = fs::absolute(fs::path(std::string(entry.substr(2))), ec);
+    if (ec) continue;
+    table[letter - 'A'] = CleanDir(dir);  // a later entry for the same letter wins
+  }
+  if (!table['C' - 'A']) table['C' - 'A'] = fs::path("/");
+  return table;
+}
+
+// Number of leading components of `path` that equal `root`'s, or -1 when root is no prefix.
+int PrefixDepth(const fs::path& root, const fs::path& path) {
+  auto r = root.begin();
+  auto p = path.begin();
+  int depth = 0;
+  for (; r != root.end(); ++r, ++p, ++depth) {
+    if (p == path.end() || *p != *r) return -1;
+  }
+  return depth;
+}
+
+struct DriveHit {
+  int letter = -1;  // 0 = A
+  fs::path root;    // the form of the root that matched (as written or canonical)
+  int depth = -1;
+};
+
+// The drive whose host directory holds `path`, the longest root winning, lowest letter on a tie.
+DriveHit FindDrive(const DriveTable& drives, const fs::path& path) {
+  DriveHit best;
+  for (int i = 0; i < 26; ++i) {
+    if (!drives[i]) continue;
+    std::error_code ec;
+    fs::path real = fs::canonical(*drives[i], ec);
+    for (const fs::path& form : {*drives[i], ec ? *drives[i] : real}) {
+      int depth = PrefixDepth(form, path);
+      if (depth > best.depth) best = DriveHit{i, form, depth};
+    }
+  }
+  return best;
+}
+
+fs::path CurrentHostDir() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  return ec ? fs::path("/") : CleanDir(cwd);
+}
+
+// Lookup of one name in a host directory: an exact entry wins, otherwise the first
+// case-insensitive match in sorted (byte) order. Nothing when no entry matches.
+std::optional<std::string> MatchEntry(const fs::path& dir, const std::string& want) {
+  struct stat st {};
+  if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return want;
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), &closedir);
+  if (!stream) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(stream.get())) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (SameIgnoringCase(name, want) && (!best || name < *best)) best = std::string(name);
+  }
+  return best;
+}
+
+bool IsDirectory(const fs::path& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const fs::path& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::optional<fs::path> DriveRoot(char drive_letter) {
+  char letter = Upper(drive_letter);
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  return ReadDrives()[letter - 'A'];
+}
+
+ResolvedPath ResolvePath(std::string_view dos_path) {
+  ResolvedPath out;
+  // A DOS name ends at a zero byte.
+  dos_path = dos_path.substr(0, dos_path.find('\0'));
+  if (dos_path.empty()) {
+    out.error = kFileNotFound;
+    return out;
+  }
+  DriveTable drives = ReadDrives();
+  fs::path cwd = CurrentHostDir();
+
+  // floor: the drive's host directory (".." stops there); parts: the components below it.
+  fs::path floor;
+  std::vector<std::string> parts;
+  auto start_at_cwd = [&](const DriveHit& hit) {
+    floor = hit.root;
+    auto it = cwd.begin();
+    for (int i = 0; i < hit.depth; ++i) ++it;
+    for (; it != cwd.end(); ++it) parts.push_back(it->string());
+  };
+
+  std::string_view rest = dos_path;
+  bool has_drive = dos_path.size() >= 2 && dos_path[1] == ':';
+  if (has_drive) {
+    char letter = Upper(dos_path[0]);
+    if (letter < 'A' || letter > 'Z' || !drives[letter - 'A']) {
+      out.error = kPathNotFound;
+      return out;
+    }
+    rest.remove_prefix(2);
+    floor = *drives[letter - 'A'];
+    if (rest.empty() || !IsSeparator(rest.front())) {
+      // "D:NAME" is relative to the current directory when it lies on D:, else to D:'s root.
+      DriveHit hit = FindDrive(drives, cwd);
+      if (hit.letter == letter - 'A') start_at_cwd(hit);
+    }
+  } else if (IsSeparator(rest.front())) {
+    DriveHit hit = FindDrive(drives, cwd);
+    floor = hit.depth >= 0 ? hit.root : fs::path("/");
+  } else {
+    DriveHit hit = FindDrive(drives, cwd);
+    if (hit.depth >= 0) {
+      start_at_cwd(hit);
+    } else {
+      floor = fs::path("/");
+      start_at_cwd(DriveHit{-1, floor, 1});
+    }
+  }
+
+  std::vector<std::string> names;
+  while (!rest.empty()) {
+    std::size_t i = 0;
+    while (i < rest.size() && !IsSeparator(rest[i])) ++i;
+    if (i > 0) names.emplace_back(rest.substr(0, i));
+    rest.remove_prefix(i < rest.size() ? i + 1 : i);
+  }
+
+  auto here = [&] {
+    fs::path p = floor;
+    for (const std::string& part : parts) p /= part;
+    return p;
+  };
+  fs::path dir = here();
+  bool last_missing = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    bool last = i + 1 == names.size();
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!parts.empty()) parts.pop_back();
+      dir = here();
+      continue;
+    }
+    std::optional<std::string> match = MatchEntry(dir, name);
+    if (!last) {
+      if (!match || !IsDirectory(dir / *match)) {
+        out.error = kPathNotFound;
+        return out;
+      }
+    }
+    if (last && !match) last_missing = true;
+    parts.push_back(match ? *match : name);
+    dir = here();
+  }
+  out.host = dir;
+  out.exists = !last_missing && Exists(dir);
+  return out;
+}
+
+std::optional<std::string> HostToDosPath(const fs::path& host_path) {
+  std::error_code ec;
+  fs::path path = CleanDir(fs::absolute(host_path, ec));
+  if (ec) return std::nullopt;
+  DriveHit hit = FindDrive(ReadDrives(), path);
+  if (hit.depth < 0) return std::nullopt;
+  std::string text;
+  text += static_cast<char>('A' + hit.letter);
+  text += ":\\";
+  auto it = path.begin();
+  for (int i = 0; i < hit.depth; ++i) ++it;
+  bool first = true;
+  for (; it != path.end(); ++it) {
+    if (it->empty()) continue;
+    if (!first) text += '\\';
+    text += it->string();
+    first = false;
+  }
+  return text;
+}
+
+std::string CurrentDosDirectory() {
+  fs::path cwd = CurrentHostDir();
+  std::optional<std::string> text = HostToDosPath(cwd);
+  return text ? *text : cwd.string();
+}
+
+int ChangeDirectory(std::string_view dos_dir) {
+  ResolvedPath resolved = ResolvePath(dos_dir);
+  if (resolved.error != 0) return kPathNotFound;
+  if (chdir(resolved.host.c_str()) != 0) {
+    int error = ErrnoToDos(errno);
+    return error == kFileNotFound ? kPathNotFound : error;
+  }
+  return kOk;
+}
+
+}  // namespace dos

@@ -15,6 +15,8 @@
 // match in sorted order. A component that does not exist keeps the case as written, so a
 // file that is created takes the name as written unless a case-insensitive match exists.
 // "." and ".." are honoured; ".." never climbs above the drive's host directory.
+// "D:NAME" (a drive without a separator) is relative to the current directory when that lies
+// on drive D:, otherwise to D:'s host directory. A text ends at its first zero byte.
 // Names are kept whole: there is no 79-character cut.
 #pragma once
 
@@ -26,9 +28,9 @@
 namespace dos {
 
 struct ResolvedPath {
-  int error = 0;                // 0, or 3 when the drive or a directory on the way is missing
-  std::filesystem::path host;   // the host path (valid when error == 0)
-  bool exists = false;          // the last component exists on the host (any kind of entry)
+  int error = 0;  // 0; 3 when the drive or a directory on the way is missing; 2 for an empty text
+  std::filesystem::path host;  // the host path (valid when error == 0)
+  bool exists = false;         // the last component exists on the host (any kind of entry)
 };
 
 // ResolvePath: maps a DOS path text (either separator) to a host path as described above.

@@ -16,11 +16,13 @@ namespace dos {
 // FileExists: true when the name is a file that can be opened for reading (not a directory).
 bool FileExists(std::string_view name);
 
-// DeleteFile: deletes one file (no wildcards); a directory gives error 5.
+// DeleteFile: deletes one file (no wildcards); a directory or a read-only file gives error 5.
+// A symbolic link is itself deleted, its target kept.
 int DeleteFile(std::string_view name);
 
 // CopyFile: copies in 16 KiB blocks; the destination (created or truncated) takes the
-// source's date and time. A partly written destination stays on disk after a failure.
+// source's date and time. A partly written destination stays on disk after a failure. A copy
+// onto the source itself, or onto a read-only file, is refused with error 5.
 int CopyFile(std::string_view source, std::string_view destination);
 
 // RenameFile: renames or moves a file; error 5 when the new name exists (both files kept).
@@ -34,11 +36,14 @@ int MakeDir(std::string_view name);
 
 // RemoveTree: removes a directory and everything below it; read-only files go too. A symbolic
 // link is unlinked, never followed; the process's current directory is never changed.
-// Refuses an empty name. 0 or non-zero.
+// Refuses an empty name, the host root, and a tree that holds the current directory (DOS
+// cannot remove the current directory either). 0 or non-zero.
 int RemoveTree(std::string_view name);
 
 // SetFileDate: stamps a file's modification time (local time). Years below 1980 are two-digit
-// years: 80-99 give 1980-1999, 0-79 give 2000-2079. Failures are silent.
+// years: 80-99 give 1980-1999, 0-79 give 2000-2079. Seconds are stored in twos, as DOS does.
+// A date DOS cannot hold (month 13, 31 April, a year after 2107) or a read-only file leaves
+// the file unchanged. Failures are silent.
 void SetFileDate(std::string_view name, int month, int day, int year, int hour, int minute,
                  int second);
 

@@ -34,7 +34,8 @@ struct FindBuffer {
   FoundEntry current;               // the entry most recently found
 };
 
-// FindFirst: starts a search; 0 = found, 2 or 3 (missing directory) or 18 = nothing found.
+// FindFirst: starts a search; 0 = found, 3 = missing directory, 18 = no name matches the
+// pattern (2 when the pattern has no wildcard, or for an empty text).
 int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask);
 
 // FindNext: continues a search; 0 = found, 18 = no more.

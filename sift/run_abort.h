@@ -1,0 +1,27 @@
+// RunAbort: the one exception that ends a run of sift in the error report.
+//
+// A stage that meets a condition it cannot work around, and every runtime error (a file that
+// cannot be opened, a list index beyond its bound, a number out of range), throws RunAbort. The
+// step code is already in the run's record, so the exception carries only the runtime error
+// number: 0 for a stage's own jump, else a number of the runtime error table (runtime_errors.h).
+// Only the error trap in main catches it.
+#pragma once
+
+#include <exception>
+
+namespace sift {
+
+class RunAbort : public std::exception {
+ public:
+  explicit RunAbort(int error_number) : error_number_(error_number) {}
+  int error_number() const { return error_number_; }
+  const char* what() const noexcept override { return "sift run aborted"; }
+
+ private:
+  int error_number_ = 0;
+};
+
+// AbortRun: ends the stage under way in the error report with the given error number.
+[[noreturn]] inline void AbortRun(int error_number) { throw RunAbort(error_number); }
+
+}  // namespace sift

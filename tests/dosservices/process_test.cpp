@@ -1,0 +1,191 @@
+#include "dosservices/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/childscript.h"
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+using testing_support::WriteScript;
+
+// Each test works on drive C: mapped to its own temporary directory, which is also current.
+class RunProgramTest : public ::testing::Test {
+ protected:
+  RunProgramTest() : drives_("DOSDRIVES", "C=" + dir_.path().string()), cwd_(dir_.path()) {}
+
+  TempDir dir_;
+  ScopedEnv drives_;
+  ScopedCwd cwd_;
+};
+
+TEST_F(RunProgramTest, ExitStatusAndDeathBySignal) {
+  struct Case {
+    const char* body;
+    int expected;
+  };
+  const Case cases[] = {
+      {"exit 0", 0},          {"exit 3", 3}, {"exit 255", 255},
+      {"kill -9 $$", 255},  // a signal death is kept apart from any exit code below 255
+      {"kill -TERM $$", 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    WriteScript(dir_ / "child", c.body);
+    EXPECT_EQ(dos::RunProgram("C:\\CHILD"), c.expected);
+  }
+}
+
+TEST_F(RunProgramTest, ProgramsThatCannotStart) {
+  WriteFile(dir_ / "notexec", "#!/bin/sh\nexit 0\n");  // no execute permission
+  WriteFile(dir_ / "garbage", std::string("\x7f\x01\x02 not a program", 19));
+  fs::permissions(dir_ / "garbage", fs::perms::owner_all);
+  fs::create_directory(dir_ / "subdir");
+  struct Case {
+    const char* command;
+    int expected;
+  };
+  const Case cases[] = {
+      {"", -1},
+      {"    ", -1},
+      {"C:\\MISSING.EXE", -254},          // 2: file not found
+      {"C:\\NODIR\\TOOL.EXE a b", -253},  // 3: path not found
+      {"Q:\\TOOL.EXE", -253},             // an unmapped drive is path not found too
+      {"C:\\NOTEXEC", -251},              // 5: access denied
+      {"C:\\SUBDIR", -251},               // a directory is no program
+      {"C:\\GARBAGE", -245},              // 11: bad format
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(dos::RunProgram(c.command), c.expected);
+  }
+}
+
+TEST_F(RunProgramTest, ArgumentsAreSplitAtBlanksOnly) {
+  WriteScript(dir_ / "echoargs",
+              "printf '%s\\n' \"$0\" > args.txt\n"
+              "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> args.txt; done");
+  // Quotes, wildcards and variables are plain text; runs of blanks separate like one blank.
+  // \x9A is CP437 U-umlaut, \xFF CP437 no-break space: bytes go through unchanged.
+  ASSERT_EQ(dos::RunProgram("  C:\\ECHOARGS -t  File.ZIP \"a b\" *.* $HOME \x9A\xFF "), 0);
+  EXPECT_EQ(ReadFile(dir_ / "args.txt"), (dir_ / "echoargs").string() +
+                                             "\n[-t]\n[File.ZIP]\n[\"a]\n[b\"]\n[*.*]\n"
+                                             "[$HOME]\n[\x9A\xFF]\n");
+}
+
+TEST_F(RunProgramTest, ExtensionFallback) {
+  WriteScript(dir_ / "serl", "exit 7");
+  WriteScript(dir_ / "both", "exit 1");
+  WriteScript(dir_ / "both.exe", "exit 2");
+  struct Case {
+    const char* command;
+    int expected;
+  };
+  const Case cases[] = {
+      {"C:\\SERL.EXE x", 7},  {"C:\\serl.com", 7}, {"C:\\SERL", 7},
+      {"C:\\BOTH.EXE", 2},     // a file with the extension wins over the bare name
+      {"C:\\SERL.BAT", -254},  // only .EXE and .COM fall back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(dos::RunProgram(c.command), c.expected);
+  }
+}
+
+TEST_F(RunProgramTest, ShellCharactersRunNothingButTheNamedProgram) {
+  // If a shell ever saw these texts, one of the touch commands would leave a file behind.
+  const std::string name =
+      "p;touch${IFS}SIDE1;`touch${IFS}SIDE2`$(touch${IFS}SIDE3)|touch${IFS}SIDE4&";
+  WriteScript(dir_ / name, "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> ran.txt; done\nexit 4");
+  EXPECT_EQ(dos::RunProgram("C:\\" + name + " ;touch SIDE5 $(touch SIDE6) `touch SIDE7` >SIDE8"),
+            4);
+  EXPECT_EQ(ReadFile(dir_ / "ran.txt"),
+            "[;touch]\n[SIDE5]\n[$(touch]\n[SIDE6)]\n[`touch]\n[SIDE7`]\n[>SIDE8]\n");
+  for (int i = 1; i <= 8; ++i) {
+    std::string side = "SIDE" + std::to_string(i);
+    SCOPED_TRACE(side);
+    EXPECT_FALSE(fs::exists(dir_ / side));
+  }
+}
+
+TEST_F(RunProgramTest, ChildStartsWithDefaultSignals) {
+  // A blocked or ignored signal in the parent must not protect the child from it.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_action {};
+  sigaction(SIGTERM, &ignore, &old_action);
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGUSR1);
+  sigset_t old_mask;
+  sigprocmask(SIG_BLOCK, &block, &old_mask);
+
+  WriteScript(dir_ / "term", "kill -TERM $$\nexit 7");
+  WriteScript(dir_ / "usr1", "kill -USR1 $$\nexit 7");
+  int term_result = dos::RunProgram("C:\\TERM");
+  int usr1_result = dos::RunProgram("C:\\USR1");
+
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGTERM, &old_action, nullptr);
+  EXPECT_EQ(term_result, 255);
+  EXPECT_EQ(usr1_result, 255);
+}
+
+TEST(RunHostProgramTest, PathLookupRedirectionAndDirectory) {
+  TempDir dir;
+  fs::create_directory(dir / "bin");
+  fs::create_directory(dir / "work");
+  WriteScript(dir / "bin" / "hosttool",
+              "pwd\necho \"args:$*\"\necho err >&2\ncat > stdin.txt\nexit 6");
+  ScopedEnv path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
+  ScopedCwd cwd(dir.path());
+
+  dos::HostRunOptions options;
+  options.working_directory = dir / "work";
+  options.stdout_path = "out.txt";  // relative to our directory, not the child's
+  options.stderr_to_stdout = true;
+  EXPECT_EQ(dos::RunHostProgram({"hosttool", "a  b", "C"}, options), 6);
+  EXPECT_EQ(ReadFile(dir / "out.txt"), (dir / "work").string() + "\nargs:a  b C\nerr\n");
+  EXPECT_EQ(ReadFile(dir / "work" / "stdin.txt"), "");  // standard input was /dev/null
+
+  EXPECT_EQ(dos::RunHostProgram({"no-such-tool-here"}), -254);
+  dos::HostRunOptions missing_directory;
+  missing_directory.working_directory = dir / "absent";
+  EXPECT_EQ(dos::RunHostProgram({(dir / "bin" / "hosttool").string()}, missing_directory), -253);
+  EXPECT_EQ(dos::RunHostProgram({}), -1);
+}
+
+TEST(FindOnPathTest, FirstExecutableOnPath) {
+  TempDir dir;
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  WriteFile(dir / "a" / "tool", "not executable");
+  WriteScript(dir / "b" / "tool", "exit 0");
+  fs::create_directory(dir / "b" / "adir");
+  ScopedEnv path("PATH", (dir / "a").string() + ":" + (dir / "b").string());
+
+  EXPECT_EQ(dos::FindOnPath("tool"), dir / "b" / "tool");
+  EXPECT_EQ(dos::FindOnPath("adir"), std::nullopt);
+  EXPECT_EQ(dos::FindOnPath("missing"), std::nullopt);
+  EXPECT_EQ(dos::FindOnPath(""), std::nullopt);
+}
+
+TEST(ProgramPathTest, HostAndDosPathOfTheRunningProgram) {
+  fs::path self = dos::HostProgramPath();
+  EXPECT_TRUE(fs::equivalent(self, "/proc/self/exe"));
+  ScopedEnv drives("DOSDRIVES", "D=" + self.parent_path().string());
+  EXPECT_EQ(dos::ProgramPath(), "D:\\" + self.filename().string());
+}
+
+}  // namespace

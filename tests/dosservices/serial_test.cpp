@@ -1,0 +1,310 @@
+#include "dosservices/serial.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "dosservices/process.h"
+#include "support/testenv.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+// Every byte value, the escape sequences of a screen update and a bare line feed, which a tty
+// with output processing would turn into CR LF.
+std::string AwkwardBytes() {
+  std::string bytes = "\x1B[2J\x1B[1;1H\xC9\xCD\xBB\xB3\xE1\xFF\r\n\n";
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  return bytes;
+}
+
+// ReadExactly: reads count bytes from fd, waiting at most a few seconds for them.
+std::string ReadExactly(int fd, std::size_t count) {
+  std::string got;
+  char buffer[4096];
+  Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+  while (got.size() < count && Clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+long long MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A send that gives up must do so within the stall timeout and some slack for a busy machine.
+constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 1500;
+
+// Pty: a pseudo-terminal whose slave side is COM1.
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_path_ = ptsname(master_);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  ~Pty() { CloseMaster(); }
+  int master() const { return master_; }
+  const std::string& slave_path() const { return slave_path_; }
+  void CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slave_path_;
+};
+
+TEST(ComPortTest, UartBasesAndHostTargets) {
+  struct BaseCase {
+    int base;
+    int com;
+  };
+  const BaseCase bases[] = {{0x3F8, 1}, {0x2F8, 2}, {0x3E8, 3}, {0x2E8, 4},
+                            {0x2F0, 0}, {760, 2},   {0, 0}};
+  for (const BaseCase& c : bases) {
+    SCOPED_TRACE(c.base);
+    EXPECT_EQ(dos::ComNumberForUartBase(c.base), c.com);
+  }
+
+  ScopedEnv com2("DOSCOM2", "tcp:localhost:2323");
+  ScopedEnv com3("DOSCOM3", std::nullopt);
+  EXPECT_EQ(dos::ComPortTarget(2), "tcp:localhost:2323");
+  EXPECT_EQ(dos::ComPortTarget(3), "/dev/ttyS2");
+  EXPECT_EQ(dos::ComPortTarget(0), "");
+  EXPECT_EQ(dos::ComPortTarget(5), "");
+  EXPECT_EQ(dos::OpenComPort(5, dos::FlowControl::kNone).error, 3);
+}
+
+TEST(TtyLineTest, BytesArriveUnchangedAndSettingsSurvive) {
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path().empty());
+  termios before{};
+  {  // the BBS has set the line to 2400 baud, 7E1, with output processing on
+    int fd = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    cfsetspeed(&t, B2400);
+    t.c_cflag = (t.c_cflag & ~(CSIZE | PARODD)) | CS7 | PARENB | HUPCL;
+    t.c_oflag |= OPOST | ONLCR;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
+    ASSERT_EQ(tcgetattr(fd, &before), 0);  // a pty keeps only some of this
+    close(fd);
+  }
+  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kRtsCts);
+  ASSERT_EQ(error, 0);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->CarrierPresent());  // a pty has no modem lines: counts as a carrier
+  EXPECT_EQ(line->LineRate(), 2400u);
+
+  const std::string bytes = AwkwardBytes();
+  EXPECT_TRUE(line->Send(bytes));
+  EXPECT_EQ(ReadExactly(pty.master(), bytes.size()), bytes);
+  line->Purge();
+  line->Close();
+  EXPECT_FALSE(line->Send("after close"));
+
+  int fd = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  termios after{};
+  ASSERT_EQ(tcgetattr(fd, &after), 0);
+  close(fd);
+  EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
+  const tcflag_t framing = CSIZE | PARENB | PARODD | CSTOPB;
+  EXPECT_EQ(after.c_cflag & framing, before.c_cflag & framing);
+  EXPECT_NE(after.c_oflag & OPOST, 0u);  // put back as the BBS had it
+  EXPECT_EQ(after.c_cflag & HUPCL, 0u);  // but closing never hangs up
+}
+
+TEST(TtyLineTest, HungUpPeerEndsSendingAtOnce) {
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path().empty());
+  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+  ASSERT_EQ(error, 0);
+  ASSERT_TRUE(line->Send("hello"));
+  pty.CloseMaster();
+
+  Clock::time_point start = Clock::now();
+  EXPECT_FALSE(line->Send(std::string(100000, 'x')));
+  EXPECT_FALSE(line->CarrierPresent());
+  EXPECT_FALSE(line->Send("more"));
+  line->Close();
+  EXPECT_LT(MillisecondsSince(start), 1000);
+}
+
+TEST(TtyLineTest, StalledReaderDoesNotHoldTheRun) {
+  Pty pty;  // nobody ever reads the master side
+  ASSERT_FALSE(pty.slave_path().empty());
+  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+  ASSERT_EQ(error, 0);
+
+  Clock::time_point start = Clock::now();
+  EXPECT_FALSE(line->Send(std::string(4 << 20, 'x')));
+  EXPECT_FALSE(line->Send("later text is not even tried"));
+  line->Close();  // queued bytes are discarded, not waited for
+  long long elapsed = MillisecondsSince(start);
+  EXPECT_GE(elapsed, dos::kSendStallTimeoutMs - 100);
+  EXPECT_LT(elapsed, kGiveUpLimitMs);
+}
+
+TEST(TtyLineTest, MissingDeviceReportsItsError) {
+  ScopedEnv com4("DOSCOM4", "/dev/no-such-serial-device");
+  auto result = dos::OpenComPort(4, dos::FlowControl::kNone);
+  EXPECT_EQ(result.error, 2);
+  EXPECT_FALSE(result.line);
+}
+
+TEST(TtyLineTest, LineIsNotInheritedByChildren) {
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path().empty());
+  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+  ASSERT_EQ(error, 0);
+  TempDir dir;
+  dos::HostRunOptions options;
+  options.stdout_path = dir / "fds";
+  ASSERT_EQ(dos::RunHostProgram({"/bin/sh", "-c", "ls -l /proc/$$/fd"}, options), 0);
+  std::string fds = ReadFile(dir / "fds");
+  EXPECT_EQ(fds.find(pty.slave_path()), std::string::npos) << fds;
+}
+
+// Listener: a loopback TCP server that the caller line connects to as COM2.
+class Listener {
+ public:
+  Listener() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 1) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() {
+    CloseAccepted();
+    if (fd_ >= 0) close(fd_);
+  }
+  std::string Target() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+  int Accept() { return accepted_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
+  void CloseAccepted() {
+    if (accepted_ >= 0) close(accepted_);
+    accepted_ = -1;
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int accepted_ = -1;
+  int port_ = 0;
+};
+
+TEST(SocketLineTest, BytesArriveUnchanged) {
+  Listener listener;
+  ASSERT_NE(listener.port(), 0);
+  ScopedEnv com2("DOSCOM2", listener.Target());
+  auto [error, line] = dos::OpenComPort(2, dos::FlowControl::kBoth);
+  ASSERT_EQ(error, 0);
+  int peer = listener.Accept();
+  ASSERT_GE(peer, 0);
+  EXPECT_TRUE(line->CarrierPresent());
+  EXPECT_EQ(line->LineRate(), 0u);
+
+  ASSERT_EQ(write(peer, "typed ahead", 11), 11);
+  const std::string bytes = AwkwardBytes();
+  EXPECT_TRUE(line->Send(bytes));
+  EXPECT_EQ(ReadExactly(peer, bytes.size()), bytes);
+  line->Purge();
+  EXPECT_TRUE(line->CarrierPresent());  // the caller's typing is no hang-up
+  line->Close();
+  EXPECT_EQ(ReadExactly(peer, 1), "");  // closing ends the connection
+}
+
+TEST(SocketLineTest, PeerThatHangsUpEndsSendingAtOnce) {
+  Listener listener;
+  ScopedEnv com2("DOSCOM2", listener.Target());
+  auto [error, line] = dos::OpenComPort(2, dos::FlowControl::kNone);
+  ASSERT_EQ(error, 0);
+  ASSERT_GE(listener.Accept(), 0);
+  ASSERT_TRUE(line->Send("status screen"));
+  listener.CloseAccepted();
+
+  Clock::time_point start = Clock::now();
+  // The hang-up reaches us a moment later; from then on the carrier is gone for good.
+  while (line->CarrierPresent() && MillisecondsSince(start) < 2000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(line->CarrierPresent());
+  EXPECT_FALSE(line->Send(std::string(100000, 'x')));
+  EXPECT_LT(MillisecondsSince(start), 1000);
+}
+
+TEST(SocketLineTest, StalledReaderDoesNotHoldTheRun) {
+  Listener listener;
+  ScopedEnv com2("DOSCOM2", listener.Target());
+  auto [error, line] = dos::OpenComPort(2, dos::FlowControl::kNone);
+  ASSERT_EQ(error, 0);
+  ASSERT_GE(listener.Accept(), 0);  // accepted, never read
+
+  Clock::time_point start = Clock::now();
+  EXPECT_FALSE(line->Send(std::string(64 << 20, 'x')));
+  EXPECT_LT(MillisecondsSince(start), kGiveUpLimitMs);
+  EXPECT_FALSE(line->CarrierPresent());
+}
+
+TEST(SocketLineTest, TargetsThatCannotConnect) {
+  int free_port = 0;
+  {
+    Listener gone;
+    free_port = gone.port();
+  }
+  struct Case {
+    std::string target;
+    int error;
+  };
+  const Case cases[] = {
+      {"tcp:127.0.0.1:" + std::to_string(free_port), 21},  // nobody listens: not ready
+      {"tcp:127.0.0.1", 3},
+      {"tcp::23", 3},
+      {"tcp:no-such-host.invalid:23", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ScopedEnv com3("DOSCOM3", c.target);
+    auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_FALSE(result.line);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "tools/serl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dosservices/process.h"
+#include "support/childscript.h"
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::BinPath;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteScript;
+
+TEST(SerlCommandTailTest, JoinedWithSingleBlanks) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"D:\\BIN\\TOOL.EXE", "-t", "File.Zip"}, "D:\\BIN\\TOOL.EXE -t File.Zip"},
+      {{"", "  ", "X.EXE"}, "X.EXE"},  // the tail starts at its first non-blank character
+      {{"  "}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    EXPECT_EQ(tools::SerlCommandTail(c.arguments), c.tail);
+  }
+}
+
+// Runs the built serl on drive C: (a temporary directory) with a fake sfscr on PATH that
+// writes each call into log.txt, as the tools under test do too.
+class SerlRunTest : public ::testing::Test {
+ protected:
+  SerlRunTest()
+      : drives_("DOSDRIVES", "C=" + dir_.path().string()),
+        console_("DOSCONSOLE", "raw"),
+        path_("PATH", (dir_ / "bin").string() + ":/usr/bin:/bin") {
+    fs::create_directory(dir_ / "bin");
+    WriteScript(dir_ / "bin" / "sfscr", Logger("sfscr"));
+  }
+
+  std::string Logger(const std::string& who) {
+    return "printf '%s(%s)\\n' " + who + " \"$*\" >> " + (dir_ / "log.txt").string();
+  }
+
+  int RunSerl(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), BinPath("serl").string());
+    dos::HostRunOptions options;
+    options.stdout_path = dir_ / "out.txt";
+    return dos::RunHostProgram(arguments, options);
+  }
+
+  std::string Log() { return ReadFile(dir_ / "log.txt"); }
+
+  TempDir dir_;
+  ScopedEnv drives_;
+  ScopedEnv console_;
+  ScopedEnv path_;
+};
+
+TEST_F(SerlRunTest, PassesOnTheExitCodeBetweenTheSfscrCalls) {
+  struct Case {
+    const char* body;
+    int expected;
+  };
+  const Case cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    fs::remove(dir_ / "log.txt");
+    WriteScript(dir_ / "tool", Logger("tool") + "\n" + c.body);
+    // Arguments keep their letter case.
+    EXPECT_EQ(RunSerl({"C:\\TOOL.EXE", "-t", "File.ZIP"}), c.expected);
+    EXPECT_EQ(Log(), "sfscr(4)\ntool(-t File.ZIP)\nsfscr()\n");
+    // Cursor home and hidden, after everything else.
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), "\x1B[1;1H\x1B[?25l");
+  }
+}
+
+TEST_F(SerlRunTest, ProgramThatCannotStartGivesTheDosError) {
+  EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 2);
+  EXPECT_EQ(RunSerl({"C:\\NODIR\\MISSING.EXE"}), 3);
+  EXPECT_EQ(Log(), "sfscr(4)\nsfscr()\nsfscr(4)\nsfscr()\n");
+}
+
+TEST_F(SerlRunTest, EmptyCommandLineRunsNothing) {
+  EXPECT_EQ(RunSerl({}), 0);
+  EXPECT_EQ(RunSerl({"", " "}), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "log.txt"));  // sfscr was not run
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "");
+}
+
+TEST_F(SerlRunTest, MissingSfscrIsSkipped) {
+  fs::remove(dir_ / "bin" / "sfscr");
+  WriteScript(dir_ / "tool", Logger("tool") + "\nexit 9");
+  EXPECT_EQ(RunSerl({"C:\\TOOL.EXE", "a"}), 9);
+  EXPECT_EQ(Log(), "tool(a)\n");
+}
+
+TEST_F(SerlRunTest, SfscrExitIsIgnored) {
+  WriteScript(dir_ / "bin" / "sfscr", Logger("sfscr") + "\nexit 77");
+  WriteScript(dir_ / "tool", "exit 0");
+  EXPECT_EQ(RunSerl({"C:\\TOOL"}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "dosservices/crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Crc32Test, CheckValues) {
+  EXPECT_EQ(dos::Crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(dos::Crc32Reference(0, "123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(dos::Crc32(""), 0u);
+  EXPECT_EQ(dos::Crc32Update(0, nullptr, 0), 0u);
+  EXPECT_EQ(dos::Crc32(std::string(1, '\0')), 0xD202EF8Du);
+}
+
+TEST(Crc32Test, FastMatchesReferenceOnRandomDataInAnySplit) {
+  std::mt19937 gen(1234);
+  std::vector<unsigned char> data(3 * 65536 + 17);
+  for (auto& b : data) b = static_cast<unsigned char>(gen());
+  for (std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{15}, std::size_t{64},
+                             std::size_t{1000}, std::size_t{65537}, data.size()}) {
+    SCOPED_TRACE(length);
+    std::uint32_t reference = dos::Crc32Reference(0, data.data(), length);
+    EXPECT_EQ(dos::Crc32Update(0, data.data(), length), reference);
+    // Continuing a CRC over pieces gives the CRC of the whole, in both forms.
+    std::size_t cut = length / 3;
+    EXPECT_EQ(
+        dos::Crc32Update(dos::Crc32Update(0, data.data(), cut), data.data() + cut, length - cut),
+        reference);
+    EXPECT_EQ(dos::Crc32Reference(dos::Crc32Reference(0, data.data(), cut), data.data() + cut,
+                                  length - cut),
+              reference);
+  }
+}
+
+}  // namespace

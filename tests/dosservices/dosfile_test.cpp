@@ -1,0 +1,178 @@
+#include "dosservices/dosfile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos::DosFile;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+class DosFileTest : public ::testing::Test {
+ protected:
+  DosFileTest() : drives_("DOSDRIVES", "C=" + root_.path().string()) {}
+
+  TempDir root_;
+  ScopedEnv drives_;
+};
+
+TEST_F(DosFileTest, WholeFileRoundTripKeepsEveryByte) {
+  const std::string bytes("line\r\n\0\xFF\x80\xB0 end", 15);
+  EXPECT_EQ(dos::WriteWholeFile("C:\\Bytes.Dat", bytes), 0);
+  EXPECT_EQ(ReadFile(root_ / "Bytes.Dat"), bytes);
+  dos::ReadFileResult got = dos::ReadWholeFile("c:\\bytes.dat");
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(got.bytes, bytes);
+  // Larger than any one read.
+  const std::string big(200000, 'z');
+  EXPECT_EQ(dos::WriteWholeFile("C:\\BYTES.DAT", big), 0);
+  EXPECT_EQ(dos::ReadWholeFile("C:\\BYTES.DAT").bytes, big);
+}
+
+TEST_F(DosFileTest, CreateTakesExistingCaseInsensitiveName) {
+  WriteFile(root_ / "PCBFail.Txt", "old text that is longer");
+  EXPECT_EQ(dos::WriteWholeFile("C:\\PCBFAIL.TXT", "new"), 0);
+  EXPECT_EQ(ReadFile(root_ / "PCBFail.Txt"), "new");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(root_.path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(DosFileTest, OpenErrors) {
+  fs::create_directories(root_ / "Dir");
+  WriteFile(root_ / "Locked.Txt", "locked");
+  fs::permissions(root_ / "Locked.Txt", fs::perms::owner_write, fs::perm_options::remove);
+  struct Case {
+    const char* name;
+    DosFile::Mode mode;
+    int error;
+  };
+  const Case cases[] = {
+      {"C:\\NONE.TXT", DosFile::Mode::kRead, 2},
+      {"C:\\NONE.TXT", DosFile::Mode::kReadWrite, 2},
+      {"C:\\NOPE\\X.TXT", DosFile::Mode::kCreate, 3},
+      {"Q:\\X.TXT", DosFile::Mode::kRead, 3},
+      {"", DosFile::Mode::kCreate, 2},
+      {"C:\\DIR", DosFile::Mode::kRead, 5},
+      {"C:\\DIR", DosFile::Mode::kCreate, 5},
+      // Read-only means no owner write, whoever runs the program.
+      {"C:\\LOCKED.TXT", DosFile::Mode::kCreate, 5},
+      {"C:\\LOCKED.TXT", DosFile::Mode::kAppend, 5},
+      {"C:\\LOCKED.TXT", DosFile::Mode::kReadWrite, 5},
+      {"C:\\LOCKED.TXT", DosFile::Mode::kRead, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [error, file] = DosFile::Open(c.name, c.mode);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(file.IsOpen(), c.error == 0);
+  }
+  EXPECT_EQ(ReadFile(root_ / "Locked.Txt"), "locked");
+}
+
+TEST_F(DosFileTest, ReadWriteSeekTruncateAppend) {
+  WriteFile(root_ / "Data.Bin", "0123456789");
+  {
+    auto [error, file] = DosFile::Open("C:\\DATA.BIN", DosFile::Mode::kReadWrite);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(file.Write("ab"), 0);  // positioned at 0: overwrites
+    EXPECT_EQ(file.Seek(8), 0);
+    char buffer[8] = {};
+    int read_error = -1;
+    EXPECT_EQ(file.Read(buffer, sizeof buffer, read_error), 2u);  // fewer only at the end
+    EXPECT_EQ(read_error, 0);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(file.Size(), 10u);
+    EXPECT_EQ(file.Truncate(4), 0);
+    EXPECT_EQ(file.Size(), 4u);
+    EXPECT_EQ(file.Seek(1), 0);
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Close(), 0);
+  }
+  EXPECT_EQ(ReadFile(root_ / "Data.Bin"), "ab23");
+  EXPECT_EQ(dos::AppendToFile("C:\\data.bin", "XY"), 0);
+  EXPECT_EQ(dos::AppendToFile("C:\\New.Log", "first\r\n"), 0);
+  EXPECT_EQ(dos::AppendToFile("C:\\NEW.LOG", "second\r\n"), 0);
+  EXPECT_EQ(ReadFile(root_ / "Data.Bin"), "ab23XY");
+  EXPECT_EQ(ReadFile(root_ / "New.Log"), "first\r\nsecond\r\n");
+
+  auto [error, reader] = DosFile::Open("C:\\DATA.BIN", DosFile::Mode::kRead);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(reader.Seek(2), 0);
+  EXPECT_EQ(reader.ReadAll(), "23XY");
+  EXPECT_EQ(reader.ReadAll(), "");
+  EXPECT_NE(reader.Write("no"), 0);  // opened for reading only
+}
+
+TEST_F(DosFileTest, MovedFromFileIsClosedAndHandleErrorsAreReported) {
+  WriteFile(root_ / "A.TXT", "a");
+  auto [error, file] = DosFile::Open("C:\\A.TXT", DosFile::Mode::kRead);
+  ASSERT_EQ(error, 0);
+  DosFile other = std::move(file);
+  EXPECT_FALSE(file.IsOpen());  // NOLINT(bugprone-use-after-move): the moved-from state
+  EXPECT_TRUE(other.IsOpen());
+  int read_error = 0;
+  char c = 0;
+  EXPECT_EQ(file.Read(&c, 1, read_error), 0u);
+  EXPECT_EQ(read_error, 6);
+  EXPECT_EQ(file.Write("x"), 6);
+  EXPECT_EQ(other.Read(&c, 1, read_error), 1u);
+  EXPECT_EQ(c, 'a');
+}
+
+TEST_F(DosFileTest, DescriptorsAreCloseOnExec) {
+  WriteFile(root_ / "A.TXT", "a");
+  auto [error, file] = DosFile::Open("C:\\A.TXT", DosFile::Mode::kRead);
+  ASSERT_EQ(error, 0);
+  // Find our descriptor through /proc and read its open flags (octal; 02000000 = close-on-exec).
+  bool seen = false;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(entry.path(), ec) != root_ / "A.TXT") continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string key;
+    std::string flags;
+    while (info >> key >> flags && key != "flags:") {
+    }
+    EXPECT_NE(std::stoul(flags, nullptr, 8) & 02000000u, 0u);
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(DosFileTest, ExclusiveLockWaitsForTheHolder) {
+  WriteFile(root_ / "Shared.Log", "");
+  auto [error, holder] = DosFile::Open("C:\\SHARED.LOG", DosFile::Mode::kAppend);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(holder.LockExclusive(), 0);
+  std::atomic<bool> acquired{false};
+  std::thread waiter([&] {
+    auto [open_error, second] = DosFile::Open("C:\\SHARED.LOG", DosFile::Mode::kAppend);
+    ASSERT_EQ(open_error, 0);
+    EXPECT_EQ(second.LockExclusive(), 0);
+    acquired = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(acquired.load());  // the holder still has it
+  EXPECT_EQ(holder.Close(), 0);
+  waiter.join();
+  EXPECT_TRUE(acquired.load());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "dosservices/dospath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// A small board: C: is the temporary directory, D: its DATA folder; the current directory is
+// C:\PCB\Node1.
+class DosPathTest : public ::testing::Test {
+ protected:
+  DosPathTest()
+      : drives_("DOSDRIVES", "c=" + root_.path().string() + "; D=" + (root_ / "DATA").string()) {
+    fs::create_directories(root_ / "PCB" / "Node1");
+    fs::create_directories(root_ / "DATA" / "Sub");
+    WriteFile(root_ / "PCB" / "File.Zip", "zip");
+    WriteFile(root_ / "PCB" / "Node1" / "local.txt", "x");
+    WriteFile(root_ / "DATA" / "item.dat", "x");
+    // Three spellings of one DOS name: the exact one wins, else the first in byte order.
+    WriteFile(root_ / "PCB" / "abc.txt", "x");
+    WriteFile(root_ / "PCB" / "Abc.txt", "x");
+    WriteFile(root_ / "PCB" / "ABC.TXT", "x");
+    cwd_.emplace(root_ / "PCB" / "Node1");
+  }
+
+  TempDir root_;
+  ScopedEnv drives_;
+  std::optional<ScopedCwd> cwd_;
+};
+
+TEST_F(DosPathTest, ResolvesOverDriveMapCaseSeparatorsAndRelativePaths) {
+  const std::string long_name(120, 'L');
+  WriteFile(root_ / "PCB" / (std::string(120, 'l')), "long");
+  struct Case {
+    const char* dos;
+    int error;
+    std::string host;  // relative to the temporary directory
+    bool exists;
+  };
+  const Case cases[] = {
+      {"C:\\PCB\\FILE.ZIP", 0, "PCB/File.Zip", true},
+      {"c:/pcb/file.zip", 0, "PCB/File.Zip", true},
+      {"C:\\PCB/file.ZIP", 0, "PCB/File.Zip", true},
+      {"LOCAL.TXT", 0, "PCB/Node1/local.txt", true},
+      {"..\\FILE.ZIP", 0, "PCB/File.Zip", true},
+      {".\\..\\.\\File.zip", 0, "PCB/File.Zip", true},
+      {"\\PCB\\FILE.ZIP", 0, "PCB/File.Zip", true},
+      {"/pcb/node1/", 0, "PCB/Node1", true},
+      {"C:", 0, "PCB/Node1", true},  // the drive's current directory
+      {"C:LOCAL.TXT", 0, "PCB/Node1/local.txt", true},
+      {"D:ITEM.DAT", 0, "DATA/item.dat", true},  // D: does not hold the current dir
+      {"d:\\sub\\", 0, "DATA/Sub", true},
+      // A missing last component keeps its case as written.
+      {"\\PCB\\New.Txt", 0, "PCB/New.Txt", false},
+      {"C:\\PCB\\PCBFail.Txt", 0, "PCB/PCBFail.Txt", false},
+      // Exact spelling first, then the first case-insensitive match in byte order.
+      {"\\PCB\\abc.txt", 0, "PCB/abc.txt", true},
+      {"\\PCB\\Abc.txt", 0, "PCB/Abc.txt", true},
+      {"\\PCB\\aBC.tXT", 0, "PCB/ABC.TXT", true},
+      // ".." stops at the drive's host directory.
+      {"C:\\..\\..\\PCB", 0, "PCB", true},
+      {"..\\..\\..\\..\\..\\DATA\\ITEM.DAT", 0, "DATA/item.dat", true},
+      {"D:\\..\\..\\ITEM.DAT", 0, "DATA/item.dat", true},
+      {"", 2, "", false},
+      {"Q:\\X.ZIP", 3, "", false},
+      {"1:\\X.ZIP", 3, "", false},
+      {"C:\\NOPE\\X.ZIP", 3, "", false},
+      {"C:\\PCB\\FILE.ZIP\\X", 3, "", false},  // a file is not a directory on the way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    dos::ResolvedPath got = dos::ResolvePath(c.dos);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error != 0) continue;
+    EXPECT_EQ(got.host, root_ / c.host);
+    EXPECT_EQ(got.exists, c.exists);
+  }
+  dos::ResolvedPath long_path = dos::ResolvePath("C:\\PCB\\" + long_name);
+  EXPECT_EQ(long_path.error, 0);
+  EXPECT_TRUE(long_path.exists);
+  EXPECT_EQ(long_path.host, root_ / "PCB" / std::string(120, 'l'));
+}
+
+TEST_F(DosPathTest, TextEndsAtZeroByte) {
+  dos::ResolvedPath got = dos::ResolvePath(std::string("\\PCB\\FILE.ZIP\0junk", 18));
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(got.host, root_ / "PCB" / "File.Zip");
+}
+
+TEST_F(DosPathTest, RootedPathUsesLongestDriveHoldingCurrentDirectory) {
+  ScopedCwd in_data(root_ / "DATA" / "Sub");
+  dos::ResolvedPath got = dos::ResolvePath("\\ITEM.DAT");
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(got.host, root_ / "DATA" / "item.dat");
+  // The same current directory seen through C: would be C:\DATA\Sub, but D: is longer.
+  EXPECT_EQ(dos::CurrentDosDirectory(), "D:\\Sub");
+}
+
+TEST(DosPathDefaults, UnmappedCIsHostRootAndOtherLettersAreInvalid) {
+  TempDir dir;
+  WriteFile(dir / "Readme.Txt", "x");
+  ScopedEnv drives("DOSDRIVES", std::nullopt);
+  std::string dos = "C:" + dir.path().string() + "/README.TXT";
+  dos::ResolvedPath got = dos::ResolvePath(dos);
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(got.host, dir / "Readme.Txt");
+  EXPECT_EQ(dos::ResolvePath("D:\\X").error, 3);
+  EXPECT_EQ(dos::DriveRoot('c'), fs::path("/"));
+  EXPECT_EQ(dos::DriveRoot('D'), std::nullopt);
+  EXPECT_EQ(dos::HostToDosPath("/etc/passwd"), "C:\\etc\\passwd");
+  EXPECT_EQ(dos::ResolvePath("").error, 2);
+}
+
+TEST(DosPathDefaults, ParsesDriveMapEntries) {
+  ScopedEnv drives("DOSDRIVES", " e=/srv/one/ ;junk;F=;g=/srv/two;E=/srv/three;;h:/x");
+  EXPECT_EQ(dos::DriveRoot('E'), fs::path("/srv/three"));  // a later entry wins
+  EXPECT_EQ(dos::DriveRoot('g'), fs::path("/srv/two"));
+  EXPECT_EQ(dos::DriveRoot('F'), std::nullopt);
+  EXPECT_EQ(dos::DriveRoot('H'), std::nullopt);
+  EXPECT_EQ(dos::DriveRoot('C'), fs::path("/"));
+  EXPECT_EQ(dos::DriveRoot('*'), std::nullopt);
+}
+
+TEST_F(DosPathTest, HostToDosPathPicksLongestDrive) {
+  struct Case {
+    fs::path host;
+    std::optional<std::string> dos;
+  };
+  const Case cases[] = {
+      {root_ / "PCB" / "File.Zip", "C:\\PCB\\File.Zip"},
+      {root_ / "DATA" / "item.dat", "D:\\item.dat"},
+      {root_ / "DATA", "D:\\"},
+      {root_.path(), "C:\\"},
+      {root_ / "PCB" / ".." / "DATA" / "Sub", "D:\\Sub"},
+      {"/", std::nullopt},  // C: is mapped, so no drive holds the host root
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host.string());
+    EXPECT_EQ(dos::HostToDosPath(c.host), c.dos);
+  }
+}
+
+TEST_F(DosPathTest, ChangeDirectoryFollowsDosNames) {
+  EXPECT_EQ(dos::CurrentDosDirectory(), "C:\\PCB\\Node1");
+  EXPECT_EQ(dos::ChangeDirectory("..\\..\\data\\SUB"), 0);
+  EXPECT_EQ(fs::current_path(), root_ / "DATA" / "Sub");
+  EXPECT_EQ(dos::ChangeDirectory("C:\\NOPE"), 3);
+  EXPECT_EQ(dos::ChangeDirectory("Q:\\"), 3);
+  EXPECT_EQ(dos::ChangeDirectory("C:\\PCB\\FILE.ZIP"), 3);
+  EXPECT_EQ(fs::current_path(), root_ / "DATA" / "Sub");
+}
+
+}  // namespace

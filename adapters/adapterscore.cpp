@@ -1,1 +1,0 @@
-// The adapters library: code shared by the outside-tool adapters.

@@ -1,0 +1,291 @@
+#include "adapters/archive_members.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "adapters/command_line.h"
+#include "dosservices/crc32.h"
+#include "dosservices/wildcard.h"
+
+namespace adapters {
+
+namespace {
+
+constexpr std::size_t kSfxSearchBytes = 64 * 1024;
+
+std::uint32_t U16(std::string_view b, std::size_t at) {
+  return static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8);
+}
+
+std::uint32_t U32(std::string_view b, std::size_t at) {
+  return U16(b, at) | (U16(b, at + 2) << 16);
+}
+
+std::uint64_t U64(std::string_view b, std::size_t at) {
+  return U32(b, at) | (static_cast<std::uint64_t>(U32(b, at + 4)) << 32);
+}
+
+// ---- ZIP ----
+
+std::optional<std::size_t> Zip64CentralStart(std::string_view b, std::size_t end_record,
+                                             std::uint64_t& size) {
+  if (end_record < 20 || b.substr(end_record - 20, 4) != std::string_view("PK\6\7", 4)) {
+    return std::nullopt;
+  }
+  std::uint64_t record = U64(b, end_record - 20 + 8);
+  if (record + 56 > b.size() || b.substr(record, 4) != std::string_view("PK\6\6", 4)) {
+    return std::nullopt;
+  }
+  size = U64(b, record + 40);
+  std::uint64_t offset = U64(b, record + 48);
+  if (offset + size > b.size()) return std::nullopt;
+  return static_cast<std::size_t>(offset);
+}
+
+// ---- LZH ----
+
+bool LzhMethod(std::string_view m) {
+  return m.size() == 5 && m[0] == '-' && m[4] == '-' &&
+         (m.substr(1, 2) == "lh" || m.substr(1, 2) == "lz" || m.substr(1, 2) == "pm");
+}
+
+struct LzhMember {
+  std::size_t next = 0;  // offset just past the member's data
+  std::string name;
+};
+
+// Reads the extended headers of levels 1-3; fills directory and file name.
+bool LzhExtensions(std::string_view b, std::size_t at, std::size_t size_bytes, std::size_t limit,
+                   std::string& dir, std::string& file) {
+  std::size_t size = size_bytes == 2 ? U16(b, at - 2) : U32(b, at - 4);
+  int guard = 0;
+  while (size != 0) {
+    if (++guard > 1000 || size < size_bytes + 1 || at + size > limit) return false;
+    std::uint8_t type = static_cast<std::uint8_t>(b[at]);
+    std::string_view data = b.substr(at + 1, size - 1 - size_bytes);
+    if (type == 0x01) file.assign(data);
+    if (type == 0x02) {
+      dir.assign(data);
+      for (char& c : dir) {
+        if (static_cast<std::uint8_t>(c) == 0xFF) c = '/';
+      }
+    }
+    std::size_t next = at + size;
+    size = size_bytes == 2 ? U16(b, next - 2) : U32(b, next - 4);
+    at = next;
+  }
+  return true;
+}
+
+std::optional<LzhMember> LzhHeader(std::string_view b, std::size_t p) {
+  if (p + 24 > b.size() || !LzhMethod(b.substr(p + 2, 5))) return std::nullopt;
+  const int level = static_cast<std::uint8_t>(b[p + 20]);
+  const std::uint64_t packed = U32(b, p + 7);
+  LzhMember member;
+  std::string dir;
+  std::string file;
+  std::uint64_t end = 0;
+  if (level == 0 || level == 1) {
+    const std::size_t header = static_cast<std::uint8_t>(b[p]) + 2;
+    if (header < 24 || p + header > b.size()) return std::nullopt;
+    std::uint8_t sum = 0;
+    for (std::size_t i = p + 2; i < p + header; ++i) sum += static_cast<std::uint8_t>(b[i]);
+    if (sum != static_cast<std::uint8_t>(b[p + 1])) return std::nullopt;
+    const std::size_t name_length = static_cast<std::uint8_t>(b[p + 21]);
+    if (22 + name_length > header) return std::nullopt;
+    file.assign(b.substr(p + 22, name_length));
+    end = p + header + packed;  // level 1: the packed size counts the extended headers too
+    if (level == 1 && end <= b.size() &&
+        !LzhExtensions(b, p + header, 2, static_cast<std::size_t>(end), dir, file)) {
+      return std::nullopt;
+    }
+  } else if (level == 2) {
+    const std::size_t header = U16(b, p);
+    if (header < 26 || p + header > b.size()) return std::nullopt;
+    if (!LzhExtensions(b, p + 26, 2, p + header, dir, file)) return std::nullopt;
+    end = p + header + packed;
+  } else if (level == 3) {
+    if (p + 28 > b.size() || U16(b, p) != 4) return std::nullopt;
+    const std::size_t header = U32(b, p + 24);
+    if (header < 28 || p + header > b.size()) return std::nullopt;
+    if (!LzhExtensions(b, p + 28, 4, p + header, dir, file)) return std::nullopt;
+    end = p + header + packed;
+  } else {
+    return std::nullopt;
+  }
+  if (end > b.size()) return std::nullopt;
+  member.next = static_cast<std::size_t>(end);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  member.name = dir + file;
+  return member;
+}
+
+// ---- ARJ ----
+
+struct ArjHeader {
+  std::string_view basic;  // the basic header's bytes (empty: end of archive)
+  std::size_t next = 0;    // offset just past the header and its extended headers
+};
+
+std::optional<ArjHeader> ArjHeaderAt(std::string_view b, std::size_t p) {
+  if (p + 4 > b.size() || static_cast<std::uint8_t>(b[p]) != 0x60 ||
+      static_cast<std::uint8_t>(b[p + 1]) != 0xEA) {
+    return std::nullopt;
+  }
+  const std::size_t size = U16(b, p + 2);
+  ArjHeader header;
+  if (size == 0) {
+    header.next = p + 4;
+    return header;
+  }
+  if (size > 2600 || p + 4 + size + 4 > b.size()) return std::nullopt;
+  header.basic = b.substr(p + 4, size);
+  if (dos::Crc32(header.basic) != U32(b, p + 4 + size)) return std::nullopt;
+  std::size_t at = p + 8 + size;
+  int guard = 0;
+  while (true) {
+    if (++guard > 1000 || at + 2 > b.size()) return std::nullopt;
+    const std::size_t ext = U16(b, at);
+    at += 2;
+    if (ext == 0) break;
+    at += ext + 4;
+    if (at > b.size()) return std::nullopt;
+  }
+  header.next = at;
+  return header;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::size_t> FindZipEnd(std::string_view b) {
+  if (b.size() < 22) return std::nullopt;
+  std::optional<std::size_t> fitting;
+  const std::size_t lowest = b.size() > 22 + 65535 ? b.size() - 22 - 65535 : 0;
+  for (std::size_t p = b.size() - 22 + 1; p-- > lowest;) {
+    if (b.substr(p, 4) != std::string_view("PK\5\6", 4)) continue;
+    const std::size_t end = p + 22 + U16(b, p + 20);
+    if (end == b.size()) return p;
+    if (end < b.size() && !fitting) fitting = p;
+  }
+  return fitting;
+}
+
+ArchiveListing ListZipMembers(std::string_view b) {
+  ArchiveListing listing;
+  std::optional<std::size_t> end = FindZipEnd(b);
+  if (!end) {
+    listing.damaged = true;
+    return listing;
+  }
+  std::uint64_t size = U32(b, *end + 12);
+  std::optional<std::size_t> start;
+  if (U32(b, *end + 16) == 0xFFFFFFFFu) {
+    start = Zip64CentralStart(b, *end, size);
+  } else if (size <= *end) {
+    // Counted back from the end record, so a program in front (self-extractor) does not matter.
+    start = *end - static_cast<std::size_t>(size);
+  }
+  if (!start) {
+    listing.damaged = true;
+    return listing;
+  }
+  std::size_t p = *start;
+  const std::size_t stop = *start + static_cast<std::size_t>(size);
+  while (p + 46 <= stop && b.substr(p, 4) == std::string_view("PK\1\2", 4)) {
+    const std::size_t name = U16(b, p + 28);
+    const std::size_t next = p + 46 + name + U16(b, p + 30) + U16(b, p + 32);
+    if (next > stop) break;
+    listing.names.emplace_back(b.substr(p + 46, name));
+    p = next;
+  }
+  if (p != stop) listing.damaged = true;
+  return listing;
+}
+
+ArchiveListing ListLzhMembers(std::string_view b) {
+  ArchiveListing listing;
+  std::optional<LzhMember> member;
+  std::size_t p = 0;
+  for (; p < std::min(b.size(), kSfxSearchBytes); ++p) {
+    if (p + 2 >= b.size() || b[p + 2] != '-') continue;
+    member = LzhHeader(b, p);
+    if (member) break;
+  }
+  if (!member) {
+    listing.damaged = true;
+    return listing;
+  }
+  while (true) {
+    listing.names.push_back(member->name);
+    p = member->next;
+    if (p >= b.size() || b[p] == '\0') break;  // end mark, or an archive written without one
+    member = LzhHeader(b, p);
+    if (!member) {
+      listing.damaged = true;
+      break;
+    }
+  }
+  return listing;
+}
+
+ArchiveListing ListArjMembers(std::string_view b) {
+  ArchiveListing listing;
+  std::optional<ArjHeader> header;
+  std::size_t p = 0;
+  for (; p < std::min(b.size(), kSfxSearchBytes); ++p) {
+    if (static_cast<std::uint8_t>(b[p]) != 0x60) continue;
+    header = ArjHeaderAt(b, p);
+    if (header && !header->basic.empty()) break;
+    header.reset();
+  }
+  if (!header) {
+    listing.damaged = true;
+    return listing;
+  }
+  // The first header describes the archive itself; file headers follow until an empty one.
+  p = header->next;
+  while (true) {
+    header = ArjHeaderAt(b, p);
+    if (!header) {
+      listing.damaged = true;
+      break;
+    }
+    if (header->basic.empty()) break;
+    std::string_view basic = header->basic;
+    const std::size_t first = basic.size() > 0 ? static_cast<std::uint8_t>(basic[0]) : 0;
+    if (first < 30 || first > basic.size()) {
+      listing.damaged = true;
+      break;
+    }
+    std::string_view rest = basic.substr(first);
+    listing.names.emplace_back(rest.substr(0, rest.find('\0')));
+    const std::uint64_t packed = U32(basic, 12);
+    if (header->next + packed > b.size()) {
+      listing.damaged = true;
+      break;
+    }
+    p = header->next + static_cast<std::size_t>(packed);
+  }
+  return listing;
+}
+
+std::vector<std::string> MatchMembers(const std::vector<std::string>& names,
+                                      std::string_view dos_mask) {
+  std::vector<std::string> matches;
+  for (const std::string& name : names) {
+    std::string last = HostName(name);
+    if (!last.empty() && dos::WildcardMatch(dos_mask, last)) matches.push_back(name);
+  }
+  return matches;
+}
+
+}  // namespace adapters

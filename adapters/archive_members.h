@@ -1,0 +1,48 @@
+// Reading the member list of ZIP, LZH and ARJ archives from their headers.
+//
+// The adapters match DOS wildcards against member names themselves (ASCII case ignored, as the
+// DOS archivers do) and hand the real tool exact names, so these readers only walk the headers;
+// they never decompress. The LZH walk doubles as a structure check: the LZH reader that extracts
+// reports success on a truncated archive, so a member whose data runs past the end of the file,
+// a bad header checksum or a missing first header counts as damage here.
+//
+// A self-extracting archive (a program in front of the archive) is handled: the first header is
+// looked for in the first 64 KiB.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace adapters {
+
+struct ArchiveListing {
+  bool damaged = false;            // the header chain is broken or runs past the end
+  std::vector<std::string> names;  // stored names, directory part included, in archive order
+};
+
+// ListZipMembers: the names in a ZIP archive's central directory.
+ArchiveListing ListZipMembers(std::string_view bytes);
+
+// ListLzhMembers: the names in an LZH archive (header levels 0-3).
+ArchiveListing ListLzhMembers(std::string_view bytes);
+
+// ListArjMembers: the names in an ARJ archive (header CRCs checked).
+ArchiveListing ListArjMembers(std::string_view bytes);
+
+// ReadWholeFile: a host file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// MatchMembers: the stored names whose last component (see HostName) matches a DOS wildcard.
+std::vector<std::string> MatchMembers(const std::vector<std::string>& names,
+                                      std::string_view dos_mask);
+
+// FindZipEnd: the offset of a ZIP archive's end-of-central-directory record, or nothing. The
+// record whose comment ends exactly at the end of the file wins; a comment that holds the
+// record's signature cannot fool it.
+std::optional<std::size_t> FindZipEnd(std::string_view bytes);
+
+}  // namespace adapters

@@ -1,0 +1,129 @@
+// dos-arj: the ARJ archiver.
+//
+//   dos-arj e -iy ARCHIVE-or-WILDCARD [TARGET\]   extract every matching archive without paths,
+//                                                 overwriting
+//   dos-arj d ARCHIVE MEMBER...                   delete the matching members
+//   dos-arj a -e ARCHIVE FILE...                  add the files without their paths
+//   dos-arj c ARCHIVE -zCOMMENTFILE               replace the archive comment
+//
+// Member names are matched as DOS wildcards, ASCII case ignored, against the name without its
+// path. The real tool never prompts (-y). Exit code: 0 done, arj's own code when it fails
+// (3 = CRC error, 2 = fatal error such as a truncated archive), else one of exit_codes.h.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "adapters/archive_members.h"
+#include "adapters/command_line.h"
+#include "adapters/exit_codes.h"
+#include "adapters/extraction.h"
+#include "adapters/in_place.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr,
+               "dos-arj: %s\nusage: dos-arj e -iy ARCHIVE [TARGET\\] | d ARCHIVE MEMBER... | "
+               "a -e ARCHIVE FILE... | c ARCHIVE -zCOMMENTFILE\n",
+               why.c_str());
+  return adapters::kExitUsage;
+}
+
+bool OptionAllowed(const std::string& command, const std::string& option) {
+  std::string o = option.substr(1);
+  if (adapters::EqualsNoCase(command, "e")) {
+    return adapters::EqualsNoCase(o, "iy") || adapters::EqualsNoCase(o, "i") ||
+           adapters::EqualsNoCase(o, "y");
+  }
+  if (adapters::EqualsNoCase(command, "a")) return adapters::EqualsNoCase(o, "e");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = adapters::Args(argc, argv);
+  if (args.empty()) return Usage("a command expected");
+  const std::string command = args[0];
+  std::vector<std::string> names;
+  std::string comment_name;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (adapters::IsOption(arg)) {
+      if (adapters::EqualsNoCase(command, "c") && arg.size() > 2 && arg[0] == '-' &&
+          (arg[1] == 'z' || arg[1] == 'Z')) {
+        comment_name = arg.substr(2);
+        continue;
+      }
+      if (!OptionAllowed(command, arg)) return Usage("unknown option " + arg);
+      continue;
+    }
+    names.push_back(arg);
+  }
+
+  if (adapters::EqualsNoCase(command, "e")) {
+    if (names.empty() || names.size() > 2) return Usage("one archive and one target expected");
+    auto target = adapters::ResolveDirectory(names.size() == 2 ? names[1] : "");
+    if (!target) return Usage("target directory not found");
+    auto archives = adapters::ExpandFiles(names[0]);
+    if (archives.empty()) {
+      std::fprintf(stderr, "dos-arj: no archive matches %s\n", names[0].c_str());
+      return adapters::kExitNotFound;
+    }
+    return adapters::ExtractArchives(adapters::ArchiveKind::kArj, archives, *target);
+  }
+
+  const bool commenting = adapters::EqualsNoCase(command, "c");
+  if (!commenting && !adapters::EqualsNoCase(command, "d") &&
+      !adapters::EqualsNoCase(command, "a")) {
+    return Usage("unknown command " + command);
+  }
+  if (names.empty() || (commenting ? comment_name.empty() : names.size() < 2)) {
+    return Usage("an archive and a name expected");
+  }
+  auto archive = adapters::ResolveExistingFile(names[0]);
+  if (!archive) {
+    std::fprintf(stderr, "dos-arj: archive not found: %s\n", names[0].c_str());
+    return adapters::kExitNotFound;
+  }
+
+  std::vector<std::string> tail;
+  if (commenting) {
+    auto comment = adapters::ResolveExistingFile(comment_name);
+    if (!comment) {
+      std::fprintf(stderr, "dos-arj: comment file not found: %s\n", comment_name.c_str());
+      return adapters::kExitNotFound;
+    }
+    tail.push_back("-z" + comment->string());
+  } else if (adapters::EqualsNoCase(command, "d")) {
+    auto bytes = adapters::ReadWholeFile(*archive);
+    if (!bytes) return adapters::kExitFileError;
+    adapters::ArchiveListing listing = adapters::ListArjMembers(*bytes);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      for (std::string& m : adapters::MatchMembers(listing.names, names[i])) tail.push_back(m);
+    }
+    if (tail.empty()) {
+      std::fprintf(stderr, "dos-arj: no member matches\n");
+      return 1;
+    }
+  } else {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      auto file = adapters::ResolveExistingFile(names[i]);
+      if (!file) {
+        std::fprintf(stderr, "dos-arj: file not found: %s\n", names[i].c_str());
+        return adapters::kExitNotFound;
+      }
+      tail.push_back(file->string());
+    }
+  }
+  const std::string verb = commenting ? "c" : (adapters::EqualsNoCase(command, "d") ? "d" : "a");
+  return adapters::ModifyArchive(*archive, "ARCHIVE.ARJ", [&](const fs::path& copy) {
+    std::vector<std::string> argv_out = {"arj", verb, "-y"};
+    if (verb == "a") argv_out.push_back("-e");
+    argv_out.push_back(copy.string());
+    argv_out.insert(argv_out.end(), tail.begin(), tail.end());
+    return argv_out;
+  });
+}

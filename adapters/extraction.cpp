@@ -1,0 +1,84 @@
+#include "adapters/extraction.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "adapters/archive_members.h"
+#include "adapters/exit_codes.h"
+#include "adapters/safe_move.h"
+#include "adapters/staging.h"
+#include "dosservices/process.h"
+
+namespace adapters {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* FixedName(ArchiveKind kind) {
+  switch (kind) {
+    case ArchiveKind::kZip:
+      return "ARCHIVE.ZIP";
+    case ArchiveKind::kLzh:
+      return "ARCHIVE.LZH";
+    case ArchiveKind::kArj:
+      return "ARCHIVE.ARJ";
+  }
+  return "ARCHIVE";
+}
+
+int ExtractOne(ArchiveKind kind, const fs::path& archive, const fs::path& target) {
+  std::optional<StagingDir> staging = StagingDir::Create(target);
+  if (!staging) return kExitFileError;
+  std::error_code ec;
+  const fs::path in = staging->path() / "in";
+  const fs::path out = staging->path() / "out";
+  fs::create_directory(in, ec);
+  fs::create_directory(out, ec);
+  const fs::path copy = in / FixedName(kind);
+  if (ec || !fs::copy_file(archive, copy, ec)) return kExitFileError;
+
+  dos::HostRunOptions options;
+  options.working_directory = out;
+  int code = ToolExitCode(dos::RunHostProgram(ExtractCommand(kind, copy), options));
+  if (code == 0 && kind == ArchiveKind::kLzh) {
+    // The LZH reader exits with 0 on a truncated archive; the header walk catches that.
+    std::optional<std::string> bytes = ReadWholeFile(copy);
+    if (!bytes || ListLzhMembers(*bytes).damaged) {
+      std::fputs("LZH archive is damaged: its headers run past the end of the file\n", stderr);
+      code = kExitDamaged;
+    }
+  }
+  MoveResult moved = MoveExtractedFiles(out, staging->path(), target);
+  if (moved.failed > 0 && code == 0) code = kExitFileError;
+  return code;
+}
+
+}  // namespace
+
+std::vector<std::string> ExtractCommand(ArchiveKind kind, const fs::path& archive) {
+  switch (kind) {
+    case ArchiveKind::kZip:
+      // -j: no paths; -P "": an encrypted member fails instead of asking on the terminal.
+      return {"unzip", "-o", "-j", "-P", "", archive.string()};
+    case ArchiveKind::kLzh:
+      // e: extract; f: overwrite without asking; i: no paths.
+      return {"lhasa", "efi", archive.string()};
+    case ArchiveKind::kArj:
+      // e: no paths; -y: never ask; -2h: no hard links made from the archive's link records.
+      return {"arj", "e", "-y", "-2h", archive.string()};
+  }
+  return {};
+}
+
+int ExtractArchives(ArchiveKind kind, const std::vector<fs::path>& archives,
+                    const fs::path& target) {
+  int worst = 0;
+  for (const fs::path& archive : archives)
+    worst = std::max(worst, ExtractOne(kind, archive, target));
+  return worst;
+}
+
+}  // namespace adapters

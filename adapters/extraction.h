@@ -1,0 +1,27 @@
+// Extracting archives with a real tool, safely.
+//
+// Each archive is copied under a fixed name (ARCHIVE.ZIP, ...) into a fresh staging directory
+// inside the target, so that no name from outside reaches the tool's own option or wildcard
+// parsing; the tool extracts without paths into the staging directory; then only regular files
+// are moved into the target (safe_move.h) and the staging directory goes, with any link the tool
+// made.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace adapters {
+
+enum class ArchiveKind { kZip, kLzh, kArj };
+
+// ExtractArchives: extracts every archive into `target`, overwriting; the highest exit code of
+// all runs (0 = every archive extracted cleanly; see exit_codes.h).
+int ExtractArchives(ArchiveKind kind, const std::vector<std::filesystem::path>& archives,
+                    const std::filesystem::path& target);
+
+// ExtractCommand: the real tool's command line for one archive copy, extracting without paths
+// into the current directory, never prompting.
+std::vector<std::string> ExtractCommand(ArchiveKind kind, const std::filesystem::path& archive);
+
+}  // namespace adapters

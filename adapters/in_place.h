@@ -1,0 +1,26 @@
+// Changing an archive with a real tool without handing the tool its real name.
+//
+// The archive is copied under a fixed name into a fresh staging directory beside it; the tool
+// changes the copy; when it succeeds, the copy replaces the archive (a rename, so a link at the
+// archive's name is replaced, not followed). On failure the archive stays as it was.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace adapters {
+
+// ModifyArchive: runs the command that `make_command` builds for the staged copy (its host
+// path is the argument); the exit code (the tool's, or one of exit_codes.h).
+int ModifyArchive(
+    const std::filesystem::path& archive, const std::string& fixed_name,
+    const std::function<std::vector<std::string>(const std::filesystem::path&)>& make_command);
+
+// ChangeArchive: the same for a change made in-process: `change` edits the
+// staged copy and returns 0 or an exit code.
+int ChangeArchive(const std::filesystem::path& archive, const std::string& fixed_name,
+                  const std::function<int(const std::filesystem::path&)>& change);
+
+}  // namespace adapters

@@ -1,0 +1,46 @@
+#include "adapters/scan_database.h"
+
+#include <system_error>
+
+#include "dosservices/process.h"
+
+namespace adapters {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kSignatureFile = "sift-test.ndb";
+}  // namespace
+
+std::optional<fs::path> OwnSignatureFile() {
+  std::error_code ec;
+  fs::path beside = dos::HostProgramPath().parent_path() / kSignatureFile;
+  if (fs::is_regular_file(beside, ec)) return beside;
+#ifdef SIFT_SIGNATURES_DIR
+  fs::path source = fs::path(SIFT_SIGNATURES_DIR) / kSignatureFile;
+  if (fs::is_regular_file(source, ec)) return source;
+#endif
+  return std::nullopt;
+}
+
+bool NamesDatabase(const std::vector<std::string>& options) {
+  for (const std::string& option : options) {
+    if (option == "-d" || option == "--database" || option.rfind("--database=", 0) == 0 ||
+        (option.size() > 2 && option.rfind("-d", 0) == 0 && option[2] != '-')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<fs::path> SystemDatabaseDir(const fs::path& dir) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string ext = it->path().extension().string();
+    if ((ext == ".cvd" || ext == ".cld" || ext == ".cud") && it->is_regular_file(ec)) return dir;
+  }
+  return std::nullopt;
+}
+
+}  // namespace adapters

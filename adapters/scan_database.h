@@ -1,0 +1,27 @@
+// Where the virus scanner's signatures come from.
+//
+// The suite ships one small signature file of its own, sift-test.ndb, which detects the EICAR
+// anti-virus test string, so that a board can check its set-up (and the tests run) without a
+// downloaded database. It lies next to dos-scan (the build copies it there) or in the source
+// tree's adapters/signatures. A real database is used as well: the one named in scanparms= with
+// -d/--database, or else the system's (when /var/lib/clamav holds a .cvd, .cld or .cud file).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace adapters {
+
+// OwnSignatureFile: the suite's signature file, or nothing when it cannot be found.
+std::optional<std::filesystem::path> OwnSignatureFile();
+
+// NamesDatabase: true when scanner options already name a database (-d, --database).
+bool NamesDatabase(const std::vector<std::string>& options);
+
+// SystemDatabaseDir: the system's scanner database directory when it holds a database.
+std::optional<std::filesystem::path> SystemDatabaseDir(
+    const std::filesystem::path& dir = "/var/lib/clamav");
+
+}  // namespace adapters

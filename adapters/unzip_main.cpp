@@ -1,0 +1,46 @@
+// dos-unzip: the ZIP extractor.
+//
+//   dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\]
+//
+// Every archive that the DOS name or wildcard matches is extracted, without paths, into the
+// target directory (default: the current one), overwriting; member dates are kept. Exit code:
+// 0 when every archive extracted cleanly, else the highest code of Info-ZIP unzip (2 = a damaged
+// member, 9 = not a ZIP archive, ...) or of exit_codes.h.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "adapters/command_line.h"
+#include "adapters/exit_codes.h"
+#include "adapters/extraction.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "dos-unzip: %s\nusage: dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\\]\n",
+               why.c_str());
+  return adapters::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> names;
+  for (const std::string& arg : adapters::Args(argc, argv)) {
+    if (adapters::IsOption(arg)) {
+      // Overwriting is what the suite needs, and it is always done.
+      if (!adapters::EqualsNoCase(arg, "-o")) return Usage("unknown option " + arg);
+      continue;
+    }
+    names.push_back(arg);
+  }
+  if (names.empty() || names.size() > 2) return Usage("one archive and one target expected");
+  auto target = adapters::ResolveDirectory(names.size() == 2 ? names[1] : "");
+  if (!target) return Usage("target directory not found: " + (names.size() == 2 ? names[1] : "."));
+  auto archives = adapters::ExpandFiles(names[0]);
+  if (archives.empty()) {
+    std::fprintf(stderr, "dos-unzip: no archive matches %s\n", names[0].c_str());
+    return adapters::kExitNotFound;
+  }
+  return adapters::ExtractArchives(adapters::ArchiveKind::kZip, archives, *target);
+}

@@ -1,0 +1,84 @@
+// dos-zip: the ZIP archiver.
+//
+//   dos-zip -d ARCHIVE MEMBER...   deletes the members whose names match (DOS wildcards, ASCII
+//                                  case ignored, matched against the name without its path)
+//   dos-zip -a ARCHIVE FILE...     adds the files, stored without their paths
+//
+// Exit code: 0 done; Info-ZIP zip's own code when it fails; 12 when no member matches (zip's
+// "nothing to do"); else one of exit_codes.h.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "adapters/archive_members.h"
+#include "adapters/command_line.h"
+#include "adapters/exit_codes.h"
+#include "adapters/in_place.h"
+
+namespace {
+
+constexpr int kNothingToDo = 12;
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "dos-zip: %s\nusage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...\n",
+               why.c_str());
+  return adapters::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char command = 0;
+  std::vector<std::string> names;
+  for (const std::string& arg : adapters::Args(argc, argv)) {
+    if (adapters::IsOption(arg) && names.empty()) {
+      if (adapters::EqualsNoCase(arg, "-d")) {
+        command = 'd';
+      } else if (adapters::EqualsNoCase(arg, "-a")) {
+        command = 'a';
+      } else {
+        return Usage("unknown option " + arg);
+      }
+      continue;
+    }
+    names.push_back(arg);
+  }
+  if (command == 0 || names.size() < 2) return Usage("a command, an archive and a name expected");
+  auto archive = adapters::ResolveExistingFile(names[0]);
+  if (!archive) {
+    std::fprintf(stderr, "dos-zip: archive not found: %s\n", names[0].c_str());
+    return adapters::kExitNotFound;
+  }
+  std::vector<std::string> arguments;
+  if (command == 'd') {
+    auto bytes = adapters::ReadWholeFile(*archive);
+    if (!bytes) return adapters::kExitFileError;
+    adapters::ArchiveListing listing = adapters::ListZipMembers(*bytes);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      for (std::string& member : adapters::MatchMembers(listing.names, names[i])) {
+        arguments.push_back(std::move(member));
+      }
+    }
+  } else {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      auto file = adapters::ResolveExistingFile(names[i]);
+      if (!file) {
+        std::fprintf(stderr, "dos-zip: file not found: %s\n", names[i].c_str());
+        return adapters::kExitNotFound;
+      }
+      arguments.push_back(file->string());
+    }
+  }
+  if (arguments.empty()) {
+    std::fprintf(stderr, "dos-zip: no member matches\n");
+    return kNothingToDo;
+  }
+  return adapters::ModifyArchive(*archive, "ARCHIVE.ZIP", [&](const std::filesystem::path& copy) {
+    // -nw: the names are exact, never zip's own wildcards; -j: stored without paths.
+    std::vector<std::string> argv_out = {"zip", "-nw"};
+    argv_out.push_back(command == 'd' ? "-d" : "-j");
+    argv_out.push_back(copy.string());
+    argv_out.insert(argv_out.end(), arguments.begin(), arguments.end());
+    return argv_out;
+  });
+}

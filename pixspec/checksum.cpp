@@ -1,0 +1,43 @@
+#include "pixspec/checksum.h"
+
+#include <cstdio>
+
+#include "dosservices/crc32.h"
+#include "dosservices/files.h"
+
+namespace pixspec {
+
+std::uint32_t CrcUpdate(std::string_view bytes, std::uint32_t crc) {
+  // The suite's CRC applies the inversions itself; undo them to continue a raw register.
+  return ~dos::Crc32Update(~crc, bytes.data(), bytes.size());
+}
+
+std::string ChecksumText(std::uint32_t crc) {
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(crc));
+  return digits;
+}
+
+std::string FileCrcText(std::string_view name) {
+  dos::FileCrcResult crc = dos::FileCrc32(name);
+  return crc.error == 0 ? ChecksumText(crc.crc) : "FFFFFFFF";
+}
+
+std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name) {
+  if (facts.branded) return facts.brandText.substr(0, 8);
+  // The walk already saw every byte up to the trailer; after trimming that is the whole file.
+  if (facts.imageCrc) {
+    dos::FileSizeResult size = dos::GetFileSize(gif_name);
+    if (size.error == 0 && static_cast<std::int64_t>(size.size) == facts.imageSize) {
+      return ChecksumText(*facts.imageCrc);
+    }
+  }
+  return FileCrcText(gif_name);
+}
+
+void ShowProgramChecksum(std::string_view program_path, MessageSink& out) {
+  out.ShowLine("\r\nCRC32 for " + std::string(program_path) + " is " + FileCrcText(program_path) +
+               "h");
+}
+
+}  // namespace pixspec

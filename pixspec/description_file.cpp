@@ -1,0 +1,209 @@
+#include "pixspec/description_file.h"
+
+#include <vector>
+
+#include "dosservices/clock.h"
+#include "dosservices/dosfile.h"
+#include "dosservices/find.h"
+#include "pixspec/config_file.h"
+#include "pixspec/gif_test.h"
+#include "pixspec/text_format.h"
+#include "pixspec/upload_log.h"
+
+namespace pixspec {
+
+namespace {
+
+constexpr char kProDoorLineBreak = '\xFF';
+constexpr char kEscape = '\x1B';
+
+std::vector<std::string> ReadLines(std::string_view path) {
+  return SplitLines(dos::ReadWholeFile(path).bytes);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Splits a ProDoor description line: 255 starts a new line, ESC goes with the character after
+// it, and only characters 32-127 are kept.
+void SplitProDoorLine(std::string_view text, DescriptionEntry& entry) {
+  std::string current;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (text[i] == kProDoorLineBreak) {
+      AddOverflowLine(entry.lines, entry.count, current);
+      current.clear();
+    } else if (text[i] == kEscape) {
+      ++i;
+    } else if (c >= 32 && c <= 127) {
+      current += text[i];
+    }
+  }
+  AddOverflowLine(entry.lines, entry.count, current);
+}
+
+void WriteProDoorEntry(std::string_view path, std::string_view gif_name,
+                       const DescriptionEntry& entry, int count) {
+  std::string text = std::string(gif_name) + "\r\n" + entry.lines[0];
+  for (int i = 1; i < count; ++i) {
+    text += kProDoorLineBreak;
+    text += TrimSpaces(entry.lines[static_cast<std::size_t>(i)]);
+  }
+  text += "\r\n";
+  dos::AppendToFile(path, text);
+}
+
+void Overwrite(std::string& line, std::size_t column, std::string_view text, std::size_t width) {
+  text = text.substr(0, std::min(width, line.size() - (column - 1)));
+  line.replace(column - 1, text.size(), text);
+}
+
+void WritePcbEntry(std::string_view path, std::string_view gif_name, const DescriptionEntry& entry,
+                   int count, bool show, MessageSink& out) {
+  std::string first(78, ' ');
+  Overwrite(first, 1, ShortName(gif_name), 13);
+  // A size of 7 digits and more ("%" and the digits) runs into the blanks before the date.
+  Overwrite(first, 16, FileSizeText(gif_name), 8);
+  Overwrite(first, 24, DateText(dos::LocalNow()), 8);
+  Overwrite(first, 34, entry.lines[0], 78 - 33);
+  std::string text = std::string(TrimTrailingSpaces(first)) + "\r\n";
+  if (show) out.ShowLine(first);
+  if (count > 1) {
+    for (std::size_t i = 1; i < entry.lines.size() && !entry.lines[i].empty(); ++i) {
+      const std::string line = std::string(31, ' ') + "| " + entry.lines[i];
+      text += line + "\r\n";
+      if (show) out.ShowLine(line);
+    }
+  }
+  dos::WriteWholeFile(path, text);
+}
+
+void WriteProDoor344Entry(std::string_view path, std::string_view gif_name,
+                          const DescriptionEntry& entry, bool show, MessageSink& out) {
+  std::string text = std::string(gif_name) + "\r\n";
+  if (show) out.ShowLine(gif_name);
+  for (const std::string& line : entry.lines) {
+    if (line.empty()) break;
+    text += "| " + line + "\r\n";
+    if (show) out.ShowLine("| " + line);
+  }
+  text += "\r\n";
+  dos::AppendToFile(path, text);
+}
+
+bool NamesNormalFile(std::string_view path) {
+  if (path.empty()) return false;
+  dos::FindBuffer found;
+  return dos::FindFirst(found, path, 0) == 0;
+}
+
+}  // namespace
+
+DescriptionEntry ReadProDoorEntry(std::string_view path, std::string_view gif_name) {
+  DescriptionEntry entry;
+  std::vector<std::string> lines = ReadLines(path);
+  for (std::size_t name = 0; name < lines.size(); name += 2) {
+    if (lines[name].find(gif_name) == std::string::npos) continue;
+    // A last name line without its description line stands for an empty description.
+    const bool has_text = name + 1 < lines.size();
+    SplitProDoorLine(has_text ? std::string_view(lines[name + 1]) : std::string_view(), entry);
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(name),
+                lines.begin() + static_cast<std::ptrdiff_t>(name + (has_text ? 2 : 1)));
+    dos::WriteWholeFile(path, JoinLines(lines));
+    break;
+  }
+  return entry;
+}
+
+DescriptionEntry ReadPcbEntry(std::string_view path) {
+  DescriptionEntry entry;
+  for (const std::string& line : ReadLines(path)) {
+    // Column 33 is the blank before the text (or the blank after "|"); the text starts at 34.
+    std::string_view text = line.size() > 32 ? std::string_view(line).substr(32) : "";
+    AddOverflowLine(entry.lines, entry.count, TrimLeadingSpaces(text));
+  }
+  return entry;
+}
+
+DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif_name,
+                                     MessageSink& out) {
+  out.ShowLocalLine("");
+  DescriptionEntry entry;
+  std::vector<std::string> lines = ReadLines(path);
+  const std::size_t scanned = lines.size();
+  for (std::size_t i = 0; i + 1 < scanned && i < lines.size(); ++i) {
+    if (gif_name.empty() || lines[i].find(gif_name) == std::string::npos) continue;
+    const auto at = lines.begin() + static_cast<std::ptrdiff_t>(i);
+    lines.erase(at);
+    while (i < lines.size() && lines[i].starts_with('|')) {
+      AddOverflowLine(entry.lines, entry.count,
+                      std::string_view(lines[i]).substr(std::min<std::size_t>(2, lines[i].size())));
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // Only the empty line that closes the entry goes; a missing one takes no other line along.
+    if (i < lines.size() && lines[i].empty())
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  dos::WriteWholeFile(path, JoinLines(lines));
+  return entry;
+}
+
+std::string DescriptionResolution(const GifFacts& facts, const TesterOptions& options) {
+  if (options.skipTest) return {};
+  std::string res = ("[" + facts.resolutionText + "]").substr(0, 16);
+  if (options.resStyle == 2) {
+    std::erase(res, '[');
+    std::erase(res, ']');
+  }
+  return res;
+}
+
+int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
+                      std::string_view gif_name, MessageSink& out) {
+  TesterOptions run = options;
+  if (run.node == 0) run.node = 1;
+  std::string path;
+  if (!run.descFile.empty()) {
+    path = run.descFile;
+  } else if (!run.configFile.empty()) {
+    path = ConfigDescriptionPath(run);
+  } else {
+    out.ShowLine("Cannot find Description File");
+    return 40;
+  }
+  if (run.showDetail) out.ShowLine(" Description File: " + path);
+  if (!NamesNormalFile(path)) {
+    out.ShowLine("Cannot find Description File");
+    return 40;
+  }
+  out.ShowLine("");
+  out.ShowLine("Adding resolution to description");
+
+  DescriptionEntry entry;
+  if (run.bbsType == 1) entry = ReadProDoorEntry(path, gif_name);
+  if (run.bbsType == 2) entry = ReadPcbEntry(path);
+  if (run.bbsType == 3) entry = ReadProDoor344Entry(path, gif_name, out);
+  if (entry.lines[0].empty()) {
+    out.ShowLine("No Description Found..");
+    return 40;
+  }
+
+  bool make_private = run.forcePrivate;
+  InsertResolution(entry.lines, DescriptionResolution(facts, run), run.resPosition, make_private);
+  int count = 0;
+  for (int i = 0; i < kDescriptionLineCount; ++i) {
+    if (!entry.lines[static_cast<std::size_t>(i)].empty()) count = i + 1;
+  }
+  if (run.bbsType == 1) WriteProDoorEntry(path, gif_name, entry, count);
+  if (run.bbsType == 2) WritePcbEntry(path, gif_name, entry, count, run.showDetail, out);
+  if (run.bbsType == 3) WriteProDoor344Entry(path, gif_name, entry, run.showDetail, out);
+  return 0;
+}
+
+}  // namespace pixspec

@@ -1,0 +1,54 @@
+// GifReader: forward-only byte access to a GIF stream through one large window, with the
+// CRC-32 of everything read carried along, so that a whole file is read once for the walk and
+// the checksum together (no per-byte reads, no second pass).
+//
+//   GifReader reader(length, [&](char* buf, std::size_t n) { return file.Read(buf, n, err); });
+//   int b = reader.ByteAt(13);                  // -1 at or past the end
+//   std::string data = reader.BytesAt(20, 255); // fewer bytes near the end
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixspec {
+
+class GifReader {
+ public:
+  // Fill: reads up to n bytes into the buffer; fewer (or 0) only at the end of the data.
+  using Fill = std::function<std::size_t(char* buffer, std::size_t n)>;
+
+  static constexpr std::size_t kDefaultWindow = std::size_t{1} << 20;
+
+  GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes = kDefaultWindow);
+
+  // Length: the number of bytes the stream holds (shrinks when the data end early).
+  std::uint64_t Length() const { return length_; }
+
+  // ByteAt: the byte at a position (0-255), -1 at or past the end. Positions never go back
+  // before the start of the current window; earlier ones also give -1.
+  int ByteAt(std::uint64_t position);
+
+  // BytesAt: up to n bytes from a position; fewer when the data end first.
+  std::string BytesAt(std::uint64_t position, std::size_t n);
+
+  // PrefixCrc: the CRC-32 of bytes [0, end) when they have all passed through the reader and
+  // end lies in the current window; nothing otherwise.
+  std::optional<std::uint32_t> PrefixCrc(std::uint64_t end) const;
+
+ private:
+  // Moves the window forward until it holds the position; false at the end of the data.
+  bool Reach(std::uint64_t position);
+
+  Fill fill_;
+  std::uint64_t length_ = 0;
+  std::vector<char> window_;
+  std::uint64_t window_start_ = 0;
+  std::size_t window_used_ = 0;
+  std::uint32_t crc_before_window_ = 0;
+};
+
+}  // namespace pixspec

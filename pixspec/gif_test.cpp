@@ -1,0 +1,85 @@
+#include "pixspec/gif_test.h"
+
+#include "dosservices/dosfile.h"
+#include "dosservices/files.h"
+#include "pixspec/text_format.h"
+
+namespace pixspec {
+
+std::string ShortName(std::string_view gif_name) {
+  std::size_t last = gif_name.rfind('\\');
+  return PadRight(last == std::string_view::npos ? gif_name : gif_name.substr(last + 1), 13);
+}
+
+std::string FileSizeText(std::string_view name) {
+  dos::FileSizeResult size = dos::GetFileSize(name);
+  if (size.error != 0) return {};
+  return RightAligned(static_cast<std::int64_t>(size.size), 6);
+}
+
+int TrimFile(std::string_view name, std::int64_t size) {
+  if (size < 0) return -1;
+  auto [error, file] = dos::DosFile::Open(name, dos::DosFile::Mode::kReadWrite);
+  if (error != 0) return -1;
+  return file.Truncate(static_cast<std::uint64_t>(size)) == 0 ? 0 : -1;
+}
+
+GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, MessageSink& out) {
+  auto [error, file] = dos::DosFile::Open(gif_name, dos::DosFile::Mode::kRead);
+  if (error != 0) {
+    GifFacts missing;
+    missing.result = -3;
+    return missing;
+  }
+  GifReader reader(file.Size(), [&file](char* buffer, std::size_t n) {
+    int read_error = 0;
+    return file.Read(buffer, n, read_error);
+  });
+
+  WalkSettings settings;
+  settings.showDetail = options.showDetail;
+  // One handle for the whole walk: the same bytes in the same order as an open, append and
+  // close per sub-block, without the cost of that for pictures with many comments.
+  dos::DosFile extract;
+  bool extract_tried = false;
+  if (!options.extractFile.empty()) {
+    settings.extensionData = [&](std::string_view data) {
+      if (!extract_tried) {
+        extract_tried = true;
+        extract = dos::DosFile::Open(options.extractFile, dos::DosFile::Mode::kAppend).file;
+      }
+      if (extract.IsOpen() && !data.empty()) extract.Write(data);
+    };
+  }
+  return WalkGif(reader, settings, out);
+}
+
+bool MeetsMinimum(const GifFacts& facts, const TesterOptions& options) {
+  return !(options.minWidth > facts.width || options.minHeight > facts.height ||
+           options.minColours > facts.colours);
+}
+
+GifReport ShowGifReport(const GifFacts& facts, const TesterOptions& options,
+                        std::string_view gif_name, MessageSink& out) {
+  GifReport report;
+  report.minimumFailed = !MeetsMinimum(facts, options);
+  out.ShowLine("   Version: " + facts.signature);
+  out.ShowLine(std::string(" GIFLITE'd: ") + (facts.gifLite ? "YES" : "NO"));
+  out.ShowLine("Resolution: " + facts.resolutionText +
+               (report.minimumFailed ? " Failed Minimum Resolution" : " Passed"));
+  out.ShowLine(" File Size: " + std::string(TrimLeadingSpaces(FileSizeText(gif_name))) + " bytes");
+  out.ShowLine("Image Size:" + Number(facts.imageSize) + " bytes");
+
+  // The real size, not the report's text: sizes of 7 digits and more are written with "%".
+  dos::FileSizeResult size = dos::GetFileSize(gif_name);
+  report.extraBytes = size.error == 0 ? static_cast<std::int64_t>(size.size) - facts.imageSize : 0;
+  std::string suffix;
+  if (report.extraBytes > 0) {
+    TrimFile(gif_name, facts.imageSize);
+    suffix = " Trimmed";
+  }
+  out.ShowLine("Xtra Bytes:" + Number(report.extraBytes) + " bytes" + suffix);
+  return report;
+}
+
+}  // namespace pixspec

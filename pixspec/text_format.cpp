@@ -1,0 +1,73 @@
+#include "pixspec/text_format.h"
+
+#include <limits>
+
+namespace pixspec {
+
+std::string Number(std::int64_t v) {
+  std::string digits = std::to_string(v);
+  return v < 0 ? digits : " " + digits;
+}
+
+std::string RightAligned(std::int64_t v, int width) {
+  std::string digits = std::to_string(v);
+  if (static_cast<int>(digits.size()) > width) return "%" + digits;
+  return std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+}
+
+std::int32_t NumericValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::int64_t value = 0;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kMax) value = kMax;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+int DigitValue(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+std::string_view TrimLeadingSpaces(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view TrimTrailingSpaces(std::string_view text) {
+  std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  return TrimTrailingSpaces(TrimLeadingSpaces(text));
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      std::string_view last = text.substr(start);
+      if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+      lines.emplace_back(last);
+      break;
+    }
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace pixspec

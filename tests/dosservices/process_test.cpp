@@ -49,7 +49,7 @@ TEST_F(RunProgramTest, ExitStatusAndDeathBySignal) {
 
 TEST_F(RunProgramTest, ProgramsThatCannotStart) {
   WriteFile(dir_ / "notexec", "#!/bin/sh\nexit 0\n");  // no execute permission
-  WriteFile(dir_ / "garbage", std::string("\x7f\x01\x02 not a program", 19));
+  WriteFile(dir_ / "garbage", "\x7f\x01\x02 not a program");
   fs::permissions(dir_ / "garbage", fs::perms::owner_all);
   fs::create_directory(dir_ / "subdir");
   struct Case {

@@ -6,11 +6,12 @@
 // Tests read it to check what stands at a row and column; the screen save and restore around
 // outside programs copy it and repaint the terminal from it.
 //
-// Interpreted: plain text (CP437, written at the cursor, wrapping at column 80 and scrolling at
-// row 25), LF (down one row), CR (column 1), BS (left one column), TAB (next multiple of 8),
-// BEL (nothing), and the sequences ESC[r;cH / ESC[r;cf, ESC[nA/B/C/D, ESC[s, ESC[u, ESC[2J
-// (clear with the current attribute and go home, as the DOS driver does), ESC[J, ESC[K and
-// ESC[...m with 0, 1, 5, 7, 22, 25, 27, 30-37, 39, 40-47, 49. Other sequences are swallowed.
+// Interpreted: plain text (CP437, written at the cursor; after column 80 the next character
+// goes to the next row, scrolling at row 25, as on a host terminal), LF (down one row), CR (column
+// 1), BS (left one column), TAB (next multiple of 8), BEL (nothing), and the sequences ESC[r;cH /
+// ESC[r;cf, ESC[nA/B/C/D, ESC[s, ESC[u, ESC[2J (clear with the current attribute and go home, as
+// the DOS driver does), ESC[J, ESC[K and ESC[...m with 0, 1, 5, 22, 25, 30-37, 39, 40-47, 49. Other
+// sequences are swallowed.
 //
 // Attributes are PC text attributes: bits 0-3 foreground (bit 3 = bright), bits 4-6 background,
 // bit 7 blink. Rows and columns are 1-based.
@@ -99,6 +100,7 @@ class ShadowScreen {
   std::size_t param_count_ = 0;
   bool param_started_ = false;
   bool private_marker_ = false;
+  bool wrap_pending_ = false;
 };
 
 // SgrForAttribute: the ESC[...m sequence that selects a PC attribute on an ANSI terminal.

@@ -22,6 +22,8 @@ class RunAbort : public std::exception {
 };
 
 // AbortRun: ends the stage under way in the error report with the given error number.
-[[noreturn]] inline void AbortRun(int error_number) { throw RunAbort(error_number); }
+[[noreturn]] inline void AbortRun(int error_number) {
+  throw RunAbort(error_number);
+}
 
 }  // namespace sift

@@ -73,19 +73,21 @@ struct TesterConfig {
 
 // The keys in the order in which they are read (the order names the key of an error report).
 inline constexpr std::string_view kConfigKeys[] = {
-    "handshake=",    "bbsname=",      "faildir=",      "tcanpath=",     "agedays=",
-    "dizindesc=",    "dateindesc=",   "filesindesc=",  "sendusermsg=",  "sendsysopmsg=",
-    "sendmsgtomain=", "msgdir=",      "commentpath=",  "dizincomment=", "addfilepath=",
-    "zippath=",      "zipparms=",     "unzippath=",    "unzipparms=",   "lhapath=",
-    "arjpath=",      "tdcheckpath=",  "scanpath=",     "scanparms=",    "scanerrorlevel=",
-    "sshellpath=",   "recompath=",    "delfpath=",     "pixspecpath=",  "pixspecparms=",
-    "zdcspath=",     "okextensions=", "crcpath=",      "lstpath="};
+    "handshake=",     "bbsname=",      "faildir=",     "tcanpath=",     "agedays=",
+    "dizindesc=",     "dateindesc=",   "filesindesc=", "sendusermsg=",  "sendsysopmsg=",
+    "sendmsgtomain=", "msgdir=",       "commentpath=", "dizincomment=", "addfilepath=",
+    "zippath=",       "zipparms=",     "unzippath=",   "unzipparms=",   "lhapath=",
+    "arjpath=",       "tdcheckpath=",  "scanpath=",    "scanparms=",    "scanerrorlevel=",
+    "sshellpath=",    "recompath=",    "delfpath=",    "pixspecpath=",  "pixspecparms=",
+    "zdcspath=",      "okextensions=", "crcpath=",     "lstpath="};
 
 // The most lines a configuration file may have; one more ends the run (step 510).
 inline constexpr std::size_t kMaxConfigLines = 200;
 
 // IsOn: a switch is on exactly when its normalised value is "Y".
-inline bool IsOn(std::string_view value) { return value == "Y"; }
+inline bool IsOn(std::string_view value) {
+  return value == "Y";
+}
 
 // FindKeyValue: the raw value of the last line that supplies the key, or nothing.
 std::optional<std::string> FindKeyValue(const std::vector<std::string>& lines,

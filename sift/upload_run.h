@@ -11,6 +11,7 @@
 
 #include "dosservices/serial.h"
 #include "sift/caller_screen.h"
+#include "sift/run_tool.h"
 #include "sift/tester_config.h"
 
 namespace sift {
@@ -71,6 +72,7 @@ struct UploadRun {
   std::unique_ptr<dos::CallerLine> caller_line;  // set while the line is open
 
   TesterConfig config;
+  ToolRun tool;
 
   // The caller screen; declared after the line it points to, so it goes first.
   CallerScreen screen;

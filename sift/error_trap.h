@@ -1,0 +1,42 @@
+// The error trap and the error report: where every run that cannot go on ends.
+//
+// RunWithErrorTrap runs the body of a run; a RunAbort, or any other exception, that leaves it
+// ends in ReportError with the step code stored in the run. The report:
+//   1. with SERROR.DAT in the home directory: looks the step code up, appends five lines (six
+//      for step 520) to SIFT.ERR in the current directory, shows the report to the caller and
+//      the local screen and writes "      Sifter > Internal error n" to the caller log (step
+//      3200; not in local mode, and only once the caller log's path is known);
+//   2. step 3300: wipes and removes the work directory; when it cannot be removed, the step
+//      code becomes 3310 and the report is made once more, without touching the directory;
+//   3. step 3320: the caller-log line when step 3200 wrote none;
+//   4. step 3330: closes the caller line; step 3340: the local cursor to row 23.
+// A fault inside the report itself is passed over: the report always comes to its end, and
+// the program exits with code 0.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sift {
+
+struct UploadRun;
+
+inline constexpr std::string_view kErrorLogName = "SIFT.ERR";
+inline constexpr std::string_view kStepDescriptionsName = "SERROR.DAT";
+
+// ErrorLogLines: the SIFT.ERR lines of one report (without line ends).
+std::vector<std::string> ErrorLogLines(const std::string& date, const std::string& time,
+                                       int error_number, const std::string& code_text,
+                                       const std::string& description, int step_code,
+                                       const std::string& config_key);
+
+// ReportError: the error report for the run's step code and a runtime error number (0 for a
+// stage's own jump). Never throws.
+void ReportError(UploadRun& run, int error_number) noexcept;
+
+// RunWithErrorTrap: runs the body; whatever ends it early ends in ReportError.
+void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body) noexcept;
+
+}  // namespace sift

@@ -1,0 +1,125 @@
+#include "tools/svalid.h"
+
+#include "dosservices/dosfile.h"
+#include "dosservices/files.h"
+#include "dosservices/strlib.h"
+#include "tools/directory_exists.h"
+#include "tools/textlines.h"
+
+namespace tools {
+
+namespace {
+
+constexpr std::string_view kOk = " OK!";
+constexpr std::string_view kNeedsValue = "Needs a value!";
+constexpr std::string_view kInvalidPath = "Invalid path or file!";
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return lower;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The text, then the verdict starting in its column; a text too long for that goes on a line
+// of its own and the verdict follows on the next one, indented to the same column.
+std::string PlaceVerdict(std::string text, std::size_t verdict_column, std::string_view verdict) {
+  const std::size_t width = verdict_column - 1;
+  if (text.size() > width) {
+    text += "\r\n";
+    text.append(width, ' ');
+  } else {
+    text.append(width - text.size(), ' ');
+  }
+  text += verdict;
+  text += "\r\n";
+  return text;
+}
+
+}  // namespace
+
+KeyCheck CheckKindOf(std::string_view key) {
+  if (key.ends_with("dir=")) return KeyCheck::kDirectory;
+  if (key.ends_with("path=")) return KeyCheck::kFile;
+  return KeyCheck::kValue;
+}
+
+std::string FindKeyValue(const std::vector<std::string>& lines, std::string_view key) {
+  const std::string* found = nullptr;
+  for (const std::string& line : lines) {
+    if (LowerCase(line.substr(0, key.size())) == key) found = &line;
+  }
+  if (found == nullptr) return "";
+  std::string_view value = *found;
+  value.remove_prefix(value.find('=') + 1);
+  const std::string cased = key == "bbsname=" ? std::string(value) : dos::UpperCase(value);
+  return std::string(TrimSpaces(cased));
+}
+
+Verdict JudgeKey(std::string_view key, std::string_view value) {
+  if (value != "NONE") {
+    switch (CheckKindOf(key)) {
+      case KeyCheck::kDirectory:
+        if (!DirectoryExists(value)) return Verdict::kInvalidPath;
+        break;
+      case KeyCheck::kFile:
+        if (!dos::FileExists(value)) return Verdict::kInvalidPath;
+        break;
+      case KeyCheck::kValue:
+        break;
+    }
+  }
+  return value.empty() ? Verdict::kNeedsValue : Verdict::kOk;
+}
+
+std::string ReportLine(std::string_view key, std::string_view value, Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kInvalidPath:
+      return PlaceVerdict(std::string(key) + std::string(value), 51, kInvalidPath);
+    case Verdict::kNeedsValue:
+      return PlaceVerdict(std::string(key) + " ", 51, kNeedsValue);
+    case Verdict::kOk:
+      break;
+  }
+  return PlaceVerdict(std::string(key) + std::string(value), 50, kOk);
+}
+
+std::string BuildReport(const std::vector<std::string>& lines) {
+  std::string report;
+  for (std::string_view key : kSvalidKeys) {
+    const std::string value = FindKeyValue(lines, key);
+    report += ReportLine(key, value, JudgeKey(key, value));
+  }
+  if (lines.size() > kConfigMaxLines) {
+    report += "Too many lines! sift reads at most " + std::to_string(kConfigMaxLines) +
+              " lines; this file has " + std::to_string(lines.size()) + ".\r\n";
+  }
+  return report;
+}
+
+SvalidOutcome RunSvalid(std::string_view command_tail) {
+  std::string report;
+  if (command_tail.empty()) {
+    report = "No configuration file named! Syntax: SVALID [d:\\path\\]sift.cfg\r\n";
+  } else {
+    const dos::ReadFileResult read = dos::ReadWholeFile(command_tail);
+    if (read.error != 0) {
+      report = std::string(command_tail) + " not found or cannot be read!\r\n";
+    } else {
+      report = BuildReport(SplitTextLines(read.bytes));
+    }
+  }
+  if (dos::WriteWholeFile(kSvalidReport, report) != 0) {
+    return {1, "SVALID: " + std::string(kSvalidReport) + " cannot be written"};
+  }
+  return {0, ""};
+}
+
+}  // namespace tools

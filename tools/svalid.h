@@ -1,0 +1,68 @@
+// svalid: checks a configuration file of sift and writes one verdict line per key to
+// SVALID.RPT in the current directory.
+//
+//   configuration line        report line (columns from 1)
+//   faildir=D:\SIFT\FAIL      "faildir=D:\SIFT\FAIL" to column 49, " OK!" from column 50
+//   msgdir=D:\SIFT\MSGS\      "msgdir=D:\SIFT\MSGS\" to column 50, "Invalid path or file!" at 51
+//   (no scanparms= line)      "scanparms= " to column 50, "Needs a value!" at 51
+// A key and value longer than the verdict's column allows put the verdict on the next line.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+enum class KeyCheck {
+  kValue,      // only needs a value
+  kDirectory,  // names a directory (the key ends in "dir=")
+  kFile,       // names a file (the key ends in "path=")
+};
+
+// The keys in report order.
+inline constexpr std::array<std::string_view, 34> kSvalidKeys{
+    "handshake=",     "bbsname=",      "faildir=",     "tcanpath=",     "agedays=",
+    "dizindesc=",     "dateindesc=",   "filesindesc=", "sendusermsg=",  "sendsysopmsg=",
+    "sendmsgtomain=", "msgdir=",       "commentpath=", "dizincomment=", "addfilepath=",
+    "zippath=",       "zipparms=",     "unzippath=",   "unzipparms=",   "lhapath=",
+    "arjpath=",       "tdcheckpath=",  "scanpath=",    "scanparms=",    "scanerrorlevel=",
+    "recompath=",     "sshellpath=",   "delfpath=",    "pixspecpath=",  "pixspecparms=",
+    "zdcspath=",      "okextensions=", "crcpath=",     "lstpath="};
+
+// The report file, in the current directory.
+inline constexpr std::string_view kSvalidReport = "SVALID.RPT";
+
+// sift stops on a configuration file longer than this; svalid says so in its report.
+inline constexpr std::size_t kConfigMaxLines = 200;
+
+enum class Verdict { kOk, kNeedsValue, kInvalidPath };
+
+// CheckKindOf: the check a key gets, from the end of its name.
+KeyCheck CheckKindOf(std::string_view key);
+
+// FindKeyValue: the value of the last line that starts with the key (the line compared in lower
+// case), upper-cased except for bbsname=, without leading and trailing spaces; "" when none.
+std::string FindKeyValue(const std::vector<std::string>& lines, std::string_view key);
+
+// JudgeKey: the verdict for a key's value; NONE is never tested for existence.
+Verdict JudgeKey(std::string_view key, std::string_view value);
+
+// ReportLine: the report text for one key, with its CR LF line end(s).
+std::string ReportLine(std::string_view key, std::string_view value, Verdict verdict);
+
+// BuildReport: the whole report for the lines of a configuration file.
+std::string BuildReport(const std::vector<std::string>& lines);
+
+struct SvalidOutcome {
+  int exit_code = 0;
+  std::string message;  // one line for standard error; empty when the report was written
+};
+
+// RunSvalid: checks the configuration file named by the command tail and writes SVALID.RPT; a
+// missing, unnamed or unreadable file gets a report that says so. Exit code 1 only when the
+// report cannot be written.
+SvalidOutcome RunSvalid(std::string_view command_tail);
+
+}  // namespace tools

@@ -1,0 +1,61 @@
+// upmacro: converts a message template from the older short macro codes to the current ones,
+// in place. The converted text is written whole to FIXED.$$$ in the current directory first and
+// then takes the template's place in one rename, so the template always holds either its old
+// text or the whole new one; it then carries the date and time of the converted text.
+//
+//   before   "Your file @F_N@ failed.   "
+//   after    "Your file @SFILENAME@ failed."
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+struct MacroCodePair {
+  std::string_view old_code;
+  std::string_view new_code;
+};
+
+// The pairs in the order they are applied; no new code contains an old one.
+inline constexpr std::array<MacroCodePair, 17> kMacroCodePairs{{
+    {"@F_N@", "@SFILENAME@"},
+    {"@A_T@", "@STYPE@"},
+    {"@D_T@", "@SUPLDATE@"},
+    {"@T_T@", "@SUPLTIME@"},
+    {"@B_N@", "@SBBSNAME@"},
+    {"@U_N@", "@SUSERNAME@"},
+    {"@N_O_F@", "@SNUMMEMBERS@"},
+    {"@N_F@", "@SNEWEST@"},
+    {"@T_C_T@", "@STCANTEXT@"},
+    {"@O_F@", "@SOLDEST@"},
+    {"@P_F_S@", "@SPASSFAIL@"},
+    {"@R_F@", "@SFAILREASON@"},
+    {"@V_N@", "@SVERSION@"},
+    {"@D_L@", "@SDATELIMIT@"},
+    {"@F_I_F@", "@SFOUNDDIZ@"},
+    {"@N_N@", "@SNODE@"},
+    {"@C_N@", "@SCONFERENCE@"},
+}};
+
+// The working file, in the current directory.
+inline constexpr std::string_view kUpmacroWorkFile = "FIXED.$$$";
+
+// UpgradeMacroLine: one line after REPLACES with every pair in table order.
+std::string UpgradeMacroLine(std::string line);
+
+// UpgradeTemplateText: every line upgraded and ended by CR LF (a last line without one gets it).
+std::string UpgradeTemplateText(std::string_view text);
+
+struct UpmacroOutcome {
+  int exit_code = 0;
+  std::string message;  // one line for standard error; empty when all went well
+};
+
+// RunUpmacro: converts the template named by the command tail; nothing is written when no
+// template is named or it cannot be read (exit code 0), and a template that cannot be replaced
+// is left as it was (exit code 1).
+UpmacroOutcome RunUpmacro(std::string_view command_tail);
+
+}  // namespace tools

@@ -1,0 +1,162 @@
+// The three description file formats: reading the entry, writing it back with the resolution.
+#include "pixspec/description_file.h"
+
+#include <gtest/gtest.h>
+
+#include "dosservices/clock.h"
+#include "pixspec/upload_log.h"
+#include "support/testenv.h"
+#include "tests/pixspec/gif_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pixspec_test::CaptureSink;
+using testing_support::ReadFile;
+using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+const std::string kRes = "[640x480x256]";
+
+class DescriptionFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_ / "SUNSET.GIF", std::string(1234, 'g'));
+    facts_.resolutionText = "640x480x256";
+  }
+
+  int Update(int bbs_type, int position = 1) {
+    options_.bbsType = bbs_type;
+    options_.resPosition = position;
+    options_.descFile = "UPDESC";
+    return pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_);
+  }
+
+  ScopedEnv drives_{"DOSDRIVES", std::nullopt};
+  TempDir dir_;
+  ScopedCwd cwd_{dir_.path()};
+  pixspec::TesterOptions options_;
+  pixspec::GifFacts facts_;
+  CaptureSink sink_;
+};
+
+TEST_F(DescriptionFileTest, PcBoardResolutionEndsInColumn78) {
+  WriteFile(dir_ / "UPDESC", "SUNSET.GIF       999  01-01-92  Sunset over the bay\r\n" +
+                                 std::string(31, ' ') + "| second line\r\n");
+  options_.showDetail = true;
+  ASSERT_EQ(Update(2), 0);
+  const std::string first = "SUNSET.GIF       1234  " + pixspec::DateText(dos::LocalNow()) +
+                            "  Sunset over the bay" + std::string(13, ' ') + kRes;
+  ASSERT_EQ(first.size(), 78u);
+  const std::string second = std::string(31, ' ') + "| second line";
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"), first + "\r\n" + second + "\r\n");
+  EXPECT_EQ(sink_.shown, " Description File: UPDESC\r\n\r\nAdding resolution to description\r\n" +
+                             first + "\r\n" + second + "\r\n");
+}
+
+TEST_F(DescriptionFileTest, PcBoardAtEveryPosition) {
+  const std::string date = pixspec::DateText(dos::LocalNow());
+  const std::string head = "SUNSET.GIF       1234  " + date + "  ";
+  const std::string cont = std::string(31, ' ') + "| ";
+  const struct {
+    int position;
+    std::string expected;
+  } cases[] = {
+      {0, head + kRes + " One\r\n" + cont + "Two\r\n"},
+      {1, head + "One" + std::string(29, ' ') + kRes + "\r\n" + cont + "Two\r\n"},
+      {2, head + "One\r\n" + cont + "Two " + kRes + "\r\n"},
+      {3, head + "One\r\n" + cont + "Two\r\n" + cont + kRes + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    // The old resolution word goes from every line, whatever the position.
+    WriteFile(dir_ / "UPDESC",
+              "X                               One\r\n" + cont + "Two 800x600\r\n");
+    ASSERT_EQ(Update(2, c.position), 0);
+    EXPECT_EQ(ReadFile(dir_ / "UPDESC"), c.expected);
+  }
+}
+
+TEST_F(DescriptionFileTest, ProDoorTakesTheEntryOutAndAppendsItAgain) {
+  WriteFile(dir_ / "UPDESC",
+            "OTHER.GIF\r\nOther desc\r\nSUNSET.GIF\r\nSunset\xFFover \x1B[the bay\x01\r\n"
+            "LAST.GIF\r\nLast\r\n");
+  ASSERT_EQ(Update(1), 0);
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
+            "OTHER.GIF\r\nOther desc\r\nLAST.GIF\r\nLast\r\nSUNSET.GIF\r\nSunset" +
+                std::string(26, ' ') + kRes + "\xFF" + "over the bay\r\n");
+}
+
+TEST_F(DescriptionFileTest, ProDoorOddLastNameLineHasAnEmptyDescription) {
+  WriteFile(dir_ / "UPDESC", "OTHER.GIF\r\nOther\r\nSUNSET.GIF\r\n");
+  EXPECT_EQ(Update(1), 40);
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"), "OTHER.GIF\r\nOther\r\n");
+  EXPECT_EQ(sink_.shown, "\r\nAdding resolution to description\r\nNo Description Found..\r\n");
+}
+
+TEST_F(DescriptionFileTest, ProDoor344KeepsOtherEntries) {
+  WriteFile(dir_ / "UPDESC",
+            "OTHER.GIF\r\n| Other\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n| over the bay\r\n\r\n"
+            "LAST.GIF\r\n| Last\r\n\r\n");
+  options_.showDetail = true;
+  ASSERT_EQ(Update(3), 0);
+  const std::string line1 = "| Sunset" + std::string(26, ' ') + kRes;
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
+            "OTHER.GIF\r\n| Other\r\n\r\nLAST.GIF\r\n| Last\r\n\r\nSUNSET.GIF\r\n" + line1 +
+                "\r\n| over the bay\r\n\r\n");
+  EXPECT_EQ(sink_.local, "\r\n");
+  EXPECT_EQ(sink_.shown,
+            " Description File: UPDESC\r\n\r\nAdding resolution to description\r\n"
+            "SUNSET.GIF\r\n" +
+                line1 + "\r\n| over the bay\r\n");
+}
+
+TEST_F(DescriptionFileTest, ProDoor344EntryWithoutClosingLineTakesNoOtherLineAlong) {
+  WriteFile(dir_ / "UPDESC", "SUNSET.GIF\r\n| Sunset\r\nLAST.GIF\r\n| Last\r\n\r\n");
+  ASSERT_EQ(Update(3, 3), 0);
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
+            "LAST.GIF\r\n| Last\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n| " + kRes + "\r\n\r\n");
+}
+
+TEST_F(DescriptionFileTest, MissingFileOrDescriptionGives40) {
+  options_.bbsType = 2;
+  EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), 40);
+  EXPECT_EQ(sink_.shown, "Cannot find Description File\r\n");
+
+  sink_.shown.clear();
+  EXPECT_EQ(Update(2), 40);  // UPDESC does not exist
+  EXPECT_EQ(sink_.shown, "Cannot find Description File\r\n");
+
+  sink_.shown.clear();
+  WriteFile(dir_ / "UPDESC", "SHORT\r\n");
+  EXPECT_EQ(Update(2), 40);
+  EXPECT_EQ(sink_.shown, "\r\nAdding resolution to description\r\nNo Description Found..\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"), "SHORT\r\n");
+}
+
+TEST_F(DescriptionFileTest, PathFromTheConfigurationFileByNode) {
+  WriteFile(dir_ / "PIXSPEC.CFG", "/B:2\r\nNODE1.TXT\r\nNODE2.TXT\r\n");
+  WriteFile(dir_ / "NODE2.TXT", "SUNSET.GIF      1234  01-01-92  Picture\r\n");
+  options_.bbsType = 2;
+  options_.configFile = "PIXSPEC.CFG";
+  options_.node = 2;
+  options_.resStyle = 2;
+  options_.resPosition = 3;
+  ASSERT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), 0);
+  EXPECT_EQ(ReadFile(dir_ / "NODE2.TXT"), "SUNSET.GIF       1234  " +
+                                              pixspec::DateText(dos::LocalNow()) + "  Picture\r\n" +
+                                              std::string(31, ' ') + "| 640x480x256\r\n");
+}
+
+TEST_F(DescriptionFileTest, SkippedTestOnlyCleansAndRewraps) {
+  WriteFile(dir_ / "UPDESC", "X                               Sunset 1024x768\r\n");
+  options_.skipTest = true;
+  facts_ = {};
+  ASSERT_EQ(Update(2), 0);
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
+            "SUNSET.GIF       1234  " + pixspec::DateText(dos::LocalNow()) + "  Sunset\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The option language: tokens, every rule, the minimum resolution and the node number.
+#include "pixspec/options.h"
+
+#include <gtest/gtest.h>
+
+#include "pixspec/text_format.h"
+
+namespace {
+
+using pixspec::TesterOptions;
+
+TEST(NextToken, SplitsAtBlanksAndSlashes) {
+  std::string text = "  /B:2/D FILE.GIF  ";
+  EXPECT_EQ(pixspec::NextToken(text), "/B:2");
+  EXPECT_EQ(pixspec::NextToken(text), "/D");
+  EXPECT_EQ(pixspec::NextToken(text), "FILE.GIF");
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(pixspec::NextToken(text), "");
+}
+
+TEST(NextToken, PathsKeepTheirBackslashes) {
+  std::string text = "/L:C:\\LOGS\\GIFS.LOG C:\\UP\\A.GIF";
+  EXPECT_EQ(pixspec::NextToken(text), "/L:C:\\LOGS\\GIFS.LOG");
+  EXPECT_EQ(pixspec::NextToken(text), "C:\\UP\\A.GIF");
+}
+
+TEST(ApplyToken, EveryRule) {
+  const struct {
+    const char* text;
+    void (*check)(const TesterOptions&);
+  } cases[] = {
+      {"/B:2", [](const TesterOptions& o) { EXPECT_EQ(o.bbsType, 2); }},
+      {"/B:", [](const TesterOptions& o) { EXPECT_EQ(o.bbsType, 0); }},
+      {"/C", [](const TesterOptions& o) { EXPECT_EQ(o.configFile, "PIXSPEC.CFG"); }},
+      {"/C:", [](const TesterOptions& o) { EXPECT_EQ(o.configFile, "PIXSPEC.CFG"); }},
+      {"/C:..\\PIXSPEC.CFG",
+       [](const TesterOptions& o) { EXPECT_EQ(o.configFile, "..\\PIXSPEC.CFG"); }},
+      {"/E /Z /D /A /S /U",
+       [](const TesterOptions& o) {
+         EXPECT_TRUE(o.eraseBad && o.showDetail && o.dupCheck && o.forcePrivate && o.skipTest &&
+                     o.upperCase);
+       }},
+      {"/F:C:\\PCB\\UPDESC",
+       [](const TesterOptions& o) { EXPECT_EQ(o.descFile, "C:\\PCB\\UPDESC"); }},
+      {"/X:COMMENTS.TXT", [](const TesterOptions& o) { EXPECT_EQ(o.extractFile, "COMMENTS.TXT"); }},
+      {"/L", [](const TesterOptions& o) { EXPECT_EQ(o.logFile, "GIFLOG"); }},
+      {"/L:", [](const TesterOptions& o) { EXPECT_EQ(o.logFile, "GIFLOG"); }},
+      {"/L:C:\\LOGS\\GIFS.LOG",
+       [](const TesterOptions& o) { EXPECT_EQ(o.logFile, "C:\\LOGS\\GIFS.LOG"); }},
+      {"/N:0", [](const TesterOptions& o) { EXPECT_EQ(o.node, 1); }},
+      {"/N:3", [](const TesterOptions& o) { EXPECT_EQ(o.node, 3); }},
+      {"/P:12", [](const TesterOptions& o) { EXPECT_EQ(o.port, 2); }},
+      {"/P:X", [](const TesterOptions& o) { EXPECT_EQ(o.port, 0); }},
+      {"/R:0", [](const TesterOptions& o) { EXPECT_EQ(o.resPosition, 0); }},
+      {"/T:2", [](const TesterOptions& o) { EXPECT_EQ(o.resStyle, 2); }},
+      {"/d /e /Q /EE", [](const TesterOptions& o) { EXPECT_FALSE(o.dupCheck || o.eraseBad); }},
+      {"A.GIF B.GIF", [](const TesterOptions& o) { EXPECT_EQ(o.gifName, "B.GIF"); }},
+      {"/M:640X480X16",
+       [](const TesterOptions& o) {
+         EXPECT_EQ(o.minWidth, 640);
+         EXPECT_EQ(o.minHeight, 480);
+         EXPECT_EQ(o.minColours, 16);
+       }},
+      {"/M:640",
+       [](const TesterOptions& o) {
+         EXPECT_EQ(o.minWidth, 640);
+         EXPECT_EQ(o.minHeight, 0);
+         EXPECT_EQ(o.minColours, 0);
+       }},
+      {"/M:640x480",
+       [](const TesterOptions& o) {  // lower-case x separates nothing
+         EXPECT_EQ(o.minWidth, 640);
+         EXPECT_EQ(o.minHeight, 0);
+       }},
+      {"/M:X480",
+       [](const TesterOptions& o) {
+         EXPECT_EQ(o.minWidth, 0);
+         EXPECT_EQ(o.minHeight, 480);
+       }},
+      {"/M:800X600 /M:320",
+       [](const TesterOptions& o) {  // the last /M: decides all three
+         EXPECT_EQ(o.minWidth, 320);
+         EXPECT_EQ(o.minHeight, 0);
+       }},
+      {"/M:99999999999X1",
+       [](const TesterOptions& o) {
+         EXPECT_EQ(o.minWidth, 2147483647);
+         EXPECT_EQ(o.minHeight, 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TesterOptions options;
+    pixspec::ParseOptionText(options, c.text);
+    c.check(options);
+  }
+}
+
+TEST(ApplyNodeEnvironment, OnlyWithANodeOption) {
+  TesterOptions with_node;
+  pixspec::ParseOptionText(with_node, "/N:3");
+  pixspec::ApplyNodeEnvironment(with_node, "12");
+  EXPECT_EQ(with_node.node, 12);
+
+  TesterOptions without_node;
+  pixspec::ApplyNodeEnvironment(without_node, "12");
+  EXPECT_EQ(without_node.node, 0);
+
+  TesterOptions empty_value;
+  pixspec::ParseOptionText(empty_value, "/N:3");
+  pixspec::ApplyNodeEnvironment(empty_value, "");
+  EXPECT_EQ(empty_value.node, 3);
+  pixspec::ApplyNodeEnvironment(empty_value, std::nullopt);
+  EXPECT_EQ(empty_value.node, 3);
+}
+
+TEST(TextFormat, NumbersAndFields) {
+  EXPECT_EQ(pixspec::Number(0), " 0");
+  EXPECT_EQ(pixspec::Number(-1), "-1");
+  EXPECT_EQ(pixspec::RightAligned(7, 4), "   7");
+  EXPECT_EQ(pixspec::RightAligned(-12, 4), " -12");
+  EXPECT_EQ(pixspec::RightAligned(1234567, 6), "%1234567");
+  EXPECT_EQ(pixspec::NumericValue("  42abc"), 42);
+  EXPECT_EQ(pixspec::NumericValue("-3"), 0);
+  EXPECT_EQ(pixspec::SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(pixspec::SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+}
+
+}  // namespace

@@ -38,7 +38,11 @@ void Guarded(Part&& part) noexcept {
 
 // Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
 bool LogAndShowReport(UploadRun& run, int error_number) {
-  const std::string serror_path = run.home_dir + std::string(kStepDescriptionsName);
+  // Before step 500 the home directory may still lack its "\"; the file is looked for inside
+  // it all the same, so that an early fault is reported too.
+  std::string serror_path = run.home_dir;
+  if (!serror_path.empty() && serror_path.back() != '\\') serror_path += '\\';
+  serror_path += kStepDescriptionsName;
   if (!dos::FileExists(serror_path)) return false;
 
   const int step_code = run.step_code;

@@ -1,6 +1,7 @@
 // The program end to end: console bytes, exit codes, log, erasing, description, caller line.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "dosservices/clock.h"
@@ -80,7 +82,8 @@ class PixspecRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  RunResult Pixspec(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  RunResult Pixspec(const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}) {
     const fs::path out = capture_ / "out";
     const fs::path err = capture_ / "err";
     RunResult run;
@@ -190,12 +193,7 @@ TEST_F(PixspecRun, ExitCodes) {
        "   Testing: PIC.GIF      \r\nError! File Not Found\r\n",
        false},
       {"no file name", "", {"/D", "/L"}, 5, "\r\nFile Not Found!\r\n", false},
-      {"skip without bbs type",
-       ValidGif(),
-       {"PIC.GIF", "/S"},
-       5,
-       "\r\nNothing to do!\r\n",
-       true},
+      {"skip without bbs type", ValidGif(), {"PIC.GIF", "/S"}, 5, "\r\nNothing to do!\r\n", true},
       {"giflite", lite, {"PIC.GIF", "/E"}, 10, " GIFLITE'd: YES\r\n", true},
       {"below minimum",
        ValidGif(),
@@ -392,19 +390,35 @@ TEST_F(PixspecRun, CallerLineOnAPseudoTerminal) {
   cfsetospeed(&t, B2400);
   tcsetattr(slave, TCSANOW, &t);
 
+  // The caller side reads while the program runs, as a modem would take the bytes.
+  std::string received;
+  std::atomic<bool> finished = false;
+  std::thread caller([&] {
+    char buffer[4096];
+    while (true) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 200) <= 0) {
+        if (finished) break;
+        continue;
+      }
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
   WriteFile(board_ / "SUNSET.GIF", ValidGif());
   RunResult run = Pixspec({"SUNSET.GIF", "/P:2"}, {"DOSCOM2=" + slave_name});
+  finished = true;
+  caller.join();
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.out.starts_with(
       "Initializing COM Port 2\r\nCarrier Detected at 2400 baud\r\n\r\n" + kTitle));
-
-  std::string received;
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
-    received.append(buffer, static_cast<std::size_t>(n));
-  // Everything after the status lines, and nothing of the local exit-code line.
-  EXPECT_EQ(received, run.out.substr(run.out.find("\r\n\r\n") + 2));
+  // Everything after the status lines goes to the caller, and nothing of the local exit-code
+  // line. The host line's close discards what the pty's other side has not read yet, so only
+  // the start of the text is certain to arrive here; the socket test below checks all of it.
+  const std::string sent = run.out.substr(run.out.find("\r\n\r\n") + 2);
+  EXPECT_TRUE(received.starts_with("\r\n" + kTitle + "\r\n")) << received;
+  EXPECT_TRUE(sent.starts_with(received)) << received;
   EXPECT_EQ(run.err, "Exit code = 0\r\n");
   close(slave);
   close(master);
@@ -431,7 +445,7 @@ TEST_F(PixspecRun, CallerLineOverTcpHasRateZero) {
 
   WriteFile(board_ / "SUNSET.GIF", ValidGif());
   RunResult run = Pixspec({"SUNSET.GIF", "/P:3"},
-                    {"DOSCOM3=tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port))});
+                          {"DOSCOM3=tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port))});
   reader.join();
   close(listener);
   EXPECT_EQ(run.exit_code, 0);

@@ -25,7 +25,7 @@ FileSpecParts PARSEFSP(std::string_view spec) {
   if (last == 0) {
     parts.name = Cut(spec, kNameCapacity);
   } else if (last == 1) {
-    parts.directory = "\\";
+    parts.directory.assign(1, '\\');  // assign(char*) trips a false g++ 12 -Wrestrict at -O2
     parts.name = Cut(spec.substr(1), kNameCapacity);
   } else {
     parts.directory = Cut(spec.substr(0, last - 1), kDirectoryCapacity);

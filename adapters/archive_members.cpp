@@ -124,8 +124,10 @@ std::optional<LzhMember> LzhHeader(std::string_view b, std::size_t p) {
 // ---- ARJ ----
 
 struct ArjHeader {
-  std::string_view basic;  // the basic header's bytes (empty: end of archive)
-  std::size_t next = 0;    // offset just past the header and its extended headers
+  std::string_view basic;     // the basic header's bytes (empty: end of archive)
+  std::size_t start = 0;      // offset of the header's signature
+  std::size_t ext_begin = 0;  // offset of the extended headers (after the basic header's CRC)
+  std::size_t next = 0;       // offset just past the header and its extended headers
 };
 
 std::optional<ArjHeader> ArjHeaderAt(std::string_view b, std::size_t p) {
@@ -135,6 +137,7 @@ std::optional<ArjHeader> ArjHeaderAt(std::string_view b, std::size_t p) {
   }
   const std::size_t size = U16(b, p + 2);
   ArjHeader header;
+  header.start = p;
   if (size == 0) {
     header.next = p + 4;
     return header;
@@ -143,6 +146,7 @@ std::optional<ArjHeader> ArjHeaderAt(std::string_view b, std::size_t p) {
   header.basic = b.substr(p + 4, size);
   if (dos::Crc32(header.basic) != U32(b, p + 4 + size)) return std::nullopt;
   std::size_t at = p + 8 + size;
+  header.ext_begin = at;
   int guard = 0;
   while (true) {
     if (++guard > 1000 || at + 2 > b.size()) return std::nullopt;
@@ -276,6 +280,53 @@ ArchiveListing ListArjMembers(std::string_view b) {
     p = header->next + static_cast<std::size_t>(packed);
   }
   return listing;
+}
+
+std::optional<std::string> ArjFlatCopy(std::string_view b) {
+  std::optional<ArjHeader> header;
+  std::size_t p = 0;
+  for (; p < std::min(b.size(), kSfxSearchBytes); ++p) {
+    if (static_cast<std::uint8_t>(b[p]) != 0x60) continue;
+    header = ArjHeaderAt(b, p);
+    if (header && !header->basic.empty()) break;
+    header.reset();
+  }
+  if (!header) return std::nullopt;
+  std::string out(b.substr(header->start, header->next - header->start));
+  int index = 0;
+  for (p = header->next;;) {
+    header = ArjHeaderAt(b, p);
+    if (!header) return std::nullopt;
+    if (header->basic.empty()) break;
+    std::string_view basic = header->basic;
+    const std::size_t first = static_cast<std::uint8_t>(basic[0]);
+    if (first < 30 || first > basic.size()) return std::nullopt;
+    const std::uint64_t packed = U32(basic, 12);
+    if (header->next + packed > b.size()) return std::nullopt;
+    std::string_view rest = basic.substr(first);
+    const std::size_t name_end = rest.find('\0');
+    if (name_end == std::string_view::npos) return std::nullopt;
+    std::string name = HostName(rest.substr(0, name_end));
+    ++index;
+    if (name.empty()) name = "MEMBER." + std::to_string(index);
+    std::string new_basic(basic.substr(0, first));
+    new_basic[24] = 0;  // the name is a bare file name: no path part
+    new_basic[25] = 0;
+    new_basic += name;
+    new_basic += rest.substr(name_end);
+    out += "\x60\xEA";
+    out.push_back(static_cast<char>(new_basic.size() & 0xFF));
+    out.push_back(static_cast<char>(new_basic.size() >> 8));
+    out += new_basic;
+    const std::uint32_t crc = dos::Crc32(new_basic);
+    for (int shift = 0; shift < 32; shift += 8)
+      out.push_back(static_cast<char>((crc >> shift) & 0xFF));
+    out += std::string(2, '\0');  // no extended headers: no link or device records
+    out += b.substr(header->next, static_cast<std::size_t>(packed));
+    p = header->next + static_cast<std::size_t>(packed);
+  }
+  out += std::string("\x60\xEA\0\0", 4);
+  return out;
 }
 
 std::vector<std::string> MatchMembers(const std::vector<std::string>& names,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -39,6 +40,18 @@ int ExtractOne(ArchiveKind kind, const fs::path& archive, const fs::path& target
   fs::create_directory(out, ec);
   const fs::path copy = in / FixedName(kind);
   if (ec || !fs::copy_file(archive, copy, ec)) return kExitFileError;
+  if (kind == ArchiveKind::kArj) {
+    std::optional<std::string> bytes = ReadWholeFile(copy);
+    std::optional<std::string> flat = bytes ? ArjFlatCopy(*bytes) : std::nullopt;
+    if (!flat) {
+      std::fputs("ARJ archive is damaged: its header chain is broken\n", stderr);
+      return kExitDamaged;
+    }
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(flat->data(), static_cast<std::streamsize>(flat->size()));
+    out.close();
+    if (!out) return kExitFileError;
+  }
 
   dos::HostRunOptions options;
   options.working_directory = out;

@@ -40,9 +40,14 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-// Runs the LZH writer on the staged copy and checks what it did.
+// Runs the LZH writer on the staged copy and checks what it did: the LZH writer drops the
+// members it cannot read (level-2 headers without a header CRC) and still exits with 0, so every
+// member that was there before must still be there, except the ones deleted.
 int RunWriter(const fs::path& copy, char command, const std::vector<std::string>& names,
               const fs::path& working_directory) {
+  auto before_bytes = adapters::ReadWholeFile(copy);
+  if (!before_bytes) return adapters::kExitFileError;
+  const std::vector<std::string> before = adapters::ListLzhMembers(*before_bytes).names;
   std::vector<std::string> argv_out = {"jlha", std::string(1, command), copy.string()};
   argv_out.insert(argv_out.end(), names.begin(), names.end());
   dos::HostRunOptions options;
@@ -57,6 +62,13 @@ int RunWriter(const fs::path& copy, char command, const std::vector<std::string>
     if (Contains(after.names, name) != (command == 'a')) {
       std::fprintf(stderr, "dos-lha: the LZH writer did not %s %s\n",
                    command == 'a' ? "add" : "delete", name.c_str());
+      return 1;
+    }
+  }
+  for (const std::string& name : before) {
+    if (!Contains(after.names, name) && !(command == 'd' && Contains(names, name))) {
+      std::fprintf(stderr, "dos-lha: the LZH writer lost member %s; archive left unchanged\n",
+                   name.c_str());
       return 1;
     }
   }

@@ -34,12 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (control & 0x7F) == 0 ? pixspec::GifReader::kDefaultWindow : (control & 0x7F);
 
   std::size_t offset = 0;
-  pixspec::GifReader reader(file.size(), [&](char* buffer, std::size_t n) {
-    const std::size_t take = std::min(n, file.size() - offset);
-    std::memcpy(buffer, file.data() + offset, take);
-    offset += take;
-    return take;
-  }, window);
+  pixspec::GifReader reader(
+      file.size(),
+      [&](char* buffer, std::size_t n) {
+        const std::size_t take = std::min(n, file.size() - offset);
+        std::memcpy(buffer, file.data() + offset, take);
+        offset += take;
+        return take;
+      },
+      window);
 
   std::size_t extracted = 0;
   pixspec::WalkSettings settings;
@@ -51,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (facts.result != 0 && facts.result != -1 && facts.result != -2) std::abort();
   if (extracted > file.size()) std::abort();
   if (facts.result == 0) {
-    if (facts.imageSize <= 0 || static_cast<std::size_t>(facts.imageSize) > file.size()) std::abort();
+    if (facts.imageSize <= 0 || static_cast<std::size_t>(facts.imageSize) > file.size())
+      std::abort();
     if (!facts.imageCrc) std::abort();
     const std::string_view image = file.substr(0, static_cast<std::size_t>(facts.imageSize));
     if (*facts.imageCrc != dos::Crc32(image)) std::abort();

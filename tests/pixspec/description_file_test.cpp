@@ -89,6 +89,33 @@ TEST_F(DescriptionFileTest, ProDoorTakesTheEntryOutAndAppendsItAgain) {
                 std::string(26, ' ') + kRes + "\xFF" + "over the bay\r\n");
 }
 
+TEST_F(DescriptionFileTest, ProDoorFormatsAtEveryPosition) {
+  const std::string first_at_1 = "One" + std::string(29, ' ') + kRes;
+  const struct {
+    int type;
+    int position;
+    std::string entry;  // what is appended for SUNSET.GIF
+  } cases[] = {
+      {1, 0, "SUNSET.GIF\r\n" + kRes + " One\xFFTwo\r\n"},
+      {1, 1, "SUNSET.GIF\r\n" + first_at_1 + "\xFFTwo\r\n"},
+      {1, 2, "SUNSET.GIF\r\nOne\xFFTwo " + kRes + "\r\n"},
+      {1, 3, "SUNSET.GIF\r\nOne\xFFTwo\xFF" + kRes + "\r\n"},
+      {3, 0, "SUNSET.GIF\r\n| " + kRes + " One\r\n| Two\r\n\r\n"},
+      {3, 1, "SUNSET.GIF\r\n| " + first_at_1 + "\r\n| Two\r\n\r\n"},
+      {3, 2, "SUNSET.GIF\r\n| One\r\n| Two " + kRes + "\r\n\r\n"},
+      {3, 3, "SUNSET.GIF\r\n| One\r\n| Two\r\n| " + kRes + "\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + " position " + std::to_string(c.position));
+    const std::string other = c.type == 1 ? "A.GIF\r\nOther\r\n" : "A.GIF\r\n| Other\r\n\r\n";
+    const std::string entry = c.type == 1 ? "SUNSET.GIF\r\nOne 800x600\xFFTwo\r\n"
+                                          : "SUNSET.GIF\r\n| One 800x600\r\n| Two\r\n\r\n";
+    WriteFile(dir_ / "UPDESC", entry + other);
+    ASSERT_EQ(Update(c.type, c.position), 0);
+    EXPECT_EQ(ReadFile(dir_ / "UPDESC"), other + c.entry);
+  }
+}
+
 TEST_F(DescriptionFileTest, ProDoorOddLastNameLineHasAnEmptyDescription) {
   WriteFile(dir_ / "UPDESC", "OTHER.GIF\r\nOther\r\nSUNSET.GIF\r\n");
   EXPECT_EQ(Update(1), 40);

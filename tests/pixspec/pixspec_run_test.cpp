@@ -266,6 +266,27 @@ TEST_F(PixspecRun, DuplicateFlowWithLogAndErase) {
   EXPECT_TRUE(Exists("THIRD.GIF"));
 }
 
+TEST_F(PixspecRun, DuplicateBelowTheMinimumEndsWith25) {
+  const std::string gif = ValidGif();
+  WriteFile(board_ / "FIRST.GIF", gif);
+  WriteFile(board_ / "AGAIN.GIF", gif);
+  ASSERT_EQ(Pixspec({"FIRST.GIF", "/L"}).exit_code, 0);
+  RunResult again = Pixspec({"AGAIN.GIF", "/D", "/L", "/M:800X600", "/E"});
+  EXPECT_EQ(again.exit_code, 25);
+  EXPECT_NE(again.out.find(" Failed Minimum Resolution\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists("AGAIN.GIF"));
+}
+
+TEST_F(PixspecRun, ExtraBytesBeyondSixteenBitsAreTrimmedInFull) {
+  const std::string gif = ValidGif();
+  WriteFile(board_ / "SUNSET.GIF", gif + std::string(70000, '\0'));
+  RunResult run = Pixspec({"SUNSET.GIF", "/L"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("Xtra Bytes: 70000 bytes Trimmed\r\n"), std::string::npos);
+  EXPECT_EQ(fs::file_size(board_ / "SUNSET.GIF"), gif.size());
+  EXPECT_NE(ReadFile(board_ / "GIFLOG").find("]   %70000 OK"), std::string::npos);
+}
+
 TEST_F(PixspecRun, BrandedPicturesUseTheirStoredChecksum) {
   const std::string brand = std::string("GB\x01\x05", 4) + "0A1B2C3D";
   WriteFile(board_ / "ONE.GIF",

@@ -34,10 +34,10 @@ ArchiveListing ListLzhMembers(std::string_view bytes);
 ArchiveListing ListArjMembers(std::string_view bytes);
 
 // ArjFlatCopy: the archive rewritten so that every member name is a bare file name (the text
-// after the last "/" or "\\"; "MEMBER.<n>" when nothing is left) and no member carries extended
-// headers (where link and device records live); nothing when the header chain is broken. The
-// ARJ extractor writes "../" and absolute names as they stand even when told to drop paths, and
-// loops on a name with a "\\", so it is only ever handed such a copy.
+// after the last "/" or backslash; "MEMBER.<n>" when nothing is left) and no member carries
+// extended headers (where link and device records live); nothing when the header chain is broken.
+// The ARJ extractor writes "../" and absolute names as they stand even when told to drop paths, and
+// loops on a name with a backslash, so it is only ever handed such a copy.
 std::optional<std::string> ArjFlatCopy(std::string_view bytes);
 
 // ReadWholeFile: a host file's bytes; nothing when it cannot be read.

@@ -81,6 +81,21 @@ TEST(ArchiveMembers, MatchIgnoresCaseAndThePath) {
   }
 }
 
+TEST(ArchiveMembers, ArjFlatCopyLeavesBareNamesOnly) {
+  const std::string arj = adapter_test::ArjArchive({{"../escape", "1"},
+                                                    {"..\\x.txt", "2"},
+                                                    {"/abs/y.txt", "3"},
+                                                    {"sub/z.txt", "4"},
+                                                    {"..", "5"}},
+                                                   kWhen);
+  std::optional<std::string> flat = adapters::ArjFlatCopy(arj);
+  ASSERT_TRUE(flat.has_value());
+  adapters::ArchiveListing listing = adapters::ListArjMembers(*flat);
+  EXPECT_FALSE(listing.damaged);
+  EXPECT_EQ(listing.names, (Names{"escape", "x.txt", "y.txt", "z.txt", "MEMBER.5"}));
+  EXPECT_FALSE(adapters::ArjFlatCopy(arj.substr(0, arj.size() - 10)).has_value());
+}
+
 TEST(ZipComment, ReplacedExactlyAndReadBack) {
   const std::string zip = adapter_test::ZipArchive({{"A.TXT", "a"}}, kWhen);
   // CR LF, CP437 bytes, a NUL and the end record's own signature inside the comment.

@@ -1,5 +1,6 @@
 #include "sift/startup.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

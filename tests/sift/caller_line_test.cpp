@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "dosservices/serial.h"
 #include "sift_board.h"
 #include "support/testenv.h"
 
@@ -238,8 +239,8 @@ TEST(CallerLineTest, CallerWhoHangsUpDoesNotSlowTheRun) {
   }
   run.join();
   EXPECT_EQ(result.exit_code, 0);
-  // The half-second carrier wait and the start-up; far below one send stall.
-  EXPECT_LT(result.seconds, 2.0);
+  // The half-second carrier wait and the start-up, but not one send stall on top.
+  EXPECT_LT(result.seconds, 0.4 + dos::kSendStallTimeoutMs / 1000.0);
   EXPECT_EQ(board.ErrorLog(), "");
   EXPECT_FALSE(board.WorkDirLeft());
   EXPECT_NE(result.console.find("\x1b[23;1H\n\r"), std::string::npos);  // the run ended normally

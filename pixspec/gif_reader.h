@@ -1,4 +1,4 @@
-// GifReader: forward-only byte access to a GIF stream through one large window, with the
+// GifReader: forward-only byte access to a GIF stream through one 128 KiB window, with the
 // CRC-32 of everything read carried along, so that a whole file is read once for the walk and
 // the checksum together (no per-byte reads, no second pass).
 //
@@ -21,7 +21,7 @@ class GifReader {
   // Fill: reads up to n bytes into the buffer; fewer (or 0) only at the end of the data.
   using Fill = std::function<std::size_t(char* buffer, std::size_t n)>;
 
-  static constexpr std::size_t kDefaultWindow = std::size_t{1} << 20;
+  static constexpr std::size_t kDefaultWindow = std::size_t{1} << 17;
 
   GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes = kDefaultWindow);
 

@@ -129,6 +129,15 @@ TEST_F(Extraction, DamagedArchiveGivesNonZero) {
   }
 }
 
+TEST_F(Extraction, EncryptedZipFailsWithoutAskingForAPassword) {
+  ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC", {"zip", "-q", "-P", "secret",
+                                                 (tmp_ / "UP" / "LOCKED.ZIP").string(), "A.TXT"}),
+            0);
+  auto run = Extract(kKinds[0], "C:\\UP\\LOCKED.ZIP");
+  EXPECT_GT(run.code, 0) << run.output;
+  EXPECT_TRUE(fs::is_empty(tmp_ / "WORK"));
+}
+
 TEST_F(Extraction, WildcardExtractsEveryMatchingArchive) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);

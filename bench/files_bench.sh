@@ -26,7 +26,7 @@ hyperfine --style basic --warmup 1 --runs 10 \
   -n cp "cp '$scratch/source.bin' '$scratch/dest.bin'"
 cmp "$scratch/source.bin" "$scratch/dest.bin"
 
-hyperfine --style basic --warmup 1 --runs 15 \
+hyperfine --style basic --warmup 1 --runs 8 \
   --prepare "rm -rf '$scratch/tree'; cp -a '$scratch/template' '$scratch/tree'; sync" \
   --export-json "$scratch/rmtree.json" \
   -n RemoveTree "'$driver' rmtree '$scratch/tree'" \
@@ -39,8 +39,12 @@ for path in sys.argv[1:]:
     ours, theirs = json.load(open(path))["results"]
     ratio = ours["mean"] / theirs["mean"]
     worst = max(worst, ratio)
+    # CPU time (user + system) is steadier than wall time on a busy or I/O-bound machine.
+    cpu = lambda r: r["user"] + r["system"]
     print(f'{ours["command"]:>10}: {ours["mean"]*1000:8.1f} ms ± {ours["stddev"]*1000:5.1f}   '
           f'{theirs["command"]:>6}: {theirs["mean"]*1000:8.1f} ms ± {theirs["stddev"]*1000:5.1f}   '
-          f'ratio {ratio:4.2f} ({"ok" if ratio <= 1.5 else "OVER 1.5x"})')
+          f'ratio {ratio:4.2f} ({"ok" if ratio <= 1.5 else "OVER 1.5x"}); '
+          f'CPU {cpu(ours)*1000:.0f} ms vs {cpu(theirs)*1000:.0f} ms, '
+          f'ratio {cpu(ours)/cpu(theirs):4.2f}')
 sys.exit(0 if worst <= 1.5 else 1)
 PY

@@ -91,14 +91,23 @@ int WriteAll(int fd, const char* data, std::size_t length) {
 
 // Copies the rest of `in` to `out`: the kernel's own copy first (no trip through user
 // memory, a reflink where the file system can), blocks of 16 KiB through a buffer where it
-// cannot.
+// cannot. Some pseudo file systems answer 0 at once for a file that has data, so a copy that
+// moved nothing is finished by the buffer loop, whose read() tells the true end.
 int CopyData(int in, int out) {
   bool kernel = true;
+  bool moved = false;
   for (;;) {
     if (kernel) {
       ssize_t n = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-      if (n > 0) continue;
-      if (n == 0) return kOk;
+      if (n > 0) {
+        moved = true;
+        continue;
+      }
+      if (n == 0) {
+        if (moved) return kOk;
+        kernel = false;
+        continue;
+      }
       if (errno == EINTR) continue;
       if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
           errno == EPERM || errno == EBADF) {

@@ -20,9 +20,10 @@ bool FileExists(std::string_view name);
 // A symbolic link is itself deleted, its target kept.
 int DeleteFile(std::string_view name);
 
-// CopyFile: copies in 16 KiB blocks; the destination (created or truncated) takes the
-// source's date and time. A partly written destination stays on disk after a failure. A copy
-// onto the source itself, or onto a read-only file, is refused with error 5.
+// CopyFile: copies the bytes (in the kernel where the host can, else in 16 KiB blocks); the
+// destination (created or truncated) takes the source's date and time. A partly written
+// destination stays on disk after a failure. A copy onto the source itself, or onto a
+// read-only file, is refused with error 5.
 int CopyFile(std::string_view source, std::string_view destination);
 
 // RenameFile: renames or moves a file; error 5 when the new name exists (both files kept).

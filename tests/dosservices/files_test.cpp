@@ -118,6 +118,16 @@ TEST_F(FilesTest, CopyFileReplacesDestinationAndKeepsSourceDate) {
   EXPECT_EQ(ReadFile(root_ / "PCB" / "New.Dat"), "");
 }
 
+TEST(FilesOnHostTest, CopyFileCopiesFilesThatReportNoSize) {
+  // /proc files claim size 0 yet hold text; the copy must not stop at the claimed size.
+  TempDir dir;
+  ScopedEnv drives("DOSDRIVES", std::nullopt);
+  EXPECT_EQ(dos::CopyFile("C:\\proc\\version", "C:" + (dir / "version").string()), 0);
+  const std::string copied = ReadFile(dir / "version");
+  EXPECT_FALSE(copied.empty());
+  EXPECT_EQ(copied, ReadFile("/proc/version"));
+}
+
 TEST_F(FilesTest, CopyFileFailures) {
   WriteFile(root_ / "PCB" / "Source.Zip", "source");
   WriteFile(root_ / "PCB" / "Locked.Zip", "locked");

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,6 +55,36 @@ struct Harness {
   RecordingLine line;
   CallerScreen screen;
 };
+
+// WithoutSequences: the text with every ESC[ ... sequence taken out; `finals` collects the
+// final byte of each one.
+std::string WithoutSequences(const std::string& text, std::string* finals = nullptr) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) {
+        ++end;
+      }
+      if (end < text.size()) {
+        if (finals != nullptr) *finals += text[end];
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// ReplaceAll: every `from` in the text replaced by `to`.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
 
 const std::string kBoard = "The Sample Board of Sifting";
 const std::string kUpload = "SAMPLE.ZIP";
@@ -115,7 +144,9 @@ TEST(CallerScreenTest, WithoutGraphicsNoColourButStillPositionsAndClear) {
   h.screen.ShowStageActivity(12);
   h.screen.ShowStagePass(12, "Passed");
   const std::string sent = h.line.All();
-  EXPECT_FALSE(std::regex_search(sent, std::regex("\x1b\\[[0-9;]*m"))) << sent;
+  std::string finals;
+  WithoutSequences(sent, &finals);
+  EXPECT_EQ(finals.find('m'), std::string::npos) << testing::PrintToString(sent);
   for (const char* expected : {"\x1b[2J", "\x1b[4;21H", "\x1b[5;21H", "\x1b[6;36H", "\x1b[7;36H",
                                "\x1b[10;17H", "\x1b[12;4H", "\x1b[12;39H"}) {
     EXPECT_NE(sent.find(expected), std::string::npos) << testing::PrintToString(expected);
@@ -284,8 +315,9 @@ TEST(CallerScreenTest, RepaintSendsNoControlCharacters) {
   h.local.clear();
   h.screen.RestoreScreen();
   // Only the repaint's own sequences: nothing from the cells may ring, shift or clear.
-  std::string without_sequences =
-      std::regex_replace(h.local, std::regex("\x1b\\[[0-9;]*[mHJ]"), "");
+  std::string finals;
+  const std::string without_sequences = WithoutSequences(h.local, &finals);
+  EXPECT_EQ(finals.find_first_not_of("mHJ"), std::string::npos);
   EXPECT_EQ(without_sequences.find_first_of(std::string("\x00\x07\x0e\x1b\x7f\xff", 6)),
             std::string::npos);
   EXPECT_NE(without_sequences.find(" [2J\x9b "), std::string::npos);
@@ -359,8 +391,7 @@ TEST(CallerScreenLineTest, CallerAndConsoleGetTheSameScreen) {
   const std::string received = caller.get();
   opened.line->Close();
   EXPECT_EQ(received, expected);
-  std::string local_expected =
-      std::regex_replace(expected, std::regex("\x1b\\[2J"), "\x1b[2J\x1b[H");
+  std::string local_expected = ReplaceAll(expected, "\x1b[2J", "\x1b[2J\x1b[H");
   std::replace(local_expected.begin(), local_expected.end(), '\xff', ' ');
   EXPECT_EQ(console_bytes, local_expected);
   EXPECT_EQ(received.find("\x1b]"), std::string::npos);

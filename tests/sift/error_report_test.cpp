@@ -1,7 +1,6 @@
 // The error report of sift, run as a process on a board built in the test.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,17 @@ using sift_test::BaseConfigLines;
 using sift_test::ConfigText;
 using sift_test::FubarNumbers;
 using sift_test::SiftBoard;
+
+// MatchesDigits: the text has the pattern's length, a digit wherever the pattern has '9' and
+// the pattern's own character everywhere else.
+bool MatchesDigits(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
 
 const std::string kInternalError = sift::CallerLogRecord("      Sifter > Internal error 0");
 
@@ -47,9 +57,7 @@ TEST(ErrorReportTest, ErrorLogLinesForAMissingKey) {
 
   const std::vector<std::string> lines = sift::SplitTextLines(board.ErrorLog());
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_TRUE(std::regex_match(
-      lines[0], std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d  Error 0 has occured!)")))
-      << lines[0];
+  EXPECT_TRUE(MatchesDigits(lines[0], "99-99-9999 99:99:99  Error 0 has occured!")) << lines[0];
   EXPECT_EQ(lines[1], "FUBAR Number: 520");
   EXPECT_EQ(lines[2], "Occured while: Looking up a configuration key");
   EXPECT_EQ(lines[3], "Missing value for: bbsname=");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sift_board.h"
+#include "support/childscript.h"
 #include "support/testenv.h"
 
 namespace {
@@ -234,6 +235,21 @@ TEST(StartupTest, AnExistingWorkDirectoryIsWipedAndTheRunRemovesIt) {
     EXPECT_EQ(board.Read("NODE/X/KEEP.TXT"), "mine");
     EXPECT_EQ(board.ErrorLog(), "");
   }
+}
+
+TEST(StartupTest, EndOfRunRunsTheDeleteProgramThroughTheRunner) {
+  SiftBoard board;
+  // The runner records the command tail it was given, one argument a line.
+  testing_support::WriteScript(
+      board.Host("BIN/RUNNER"),
+      "printf '%s\\n' \"$@\" >> '" + board.Host("runner.log").string() + "'");
+  std::vector<std::string> lines = BaseConfigLines();
+  lines.push_back("sshellpath=C:\\BIN\\RUNNER");
+  board.Write("SIFT/SIFT000.CFG", ConfigText(lines));
+  board.Run(board.StandardArgs());
+  EXPECT_EQ(board.Read("runner.log"), "C:\\BIN\\DELF\nSIFT.DIR\\*.*\n");
+  EXPECT_FALSE(board.WorkDirLeft());
+  EXPECT_EQ(board.ErrorLog(), "");
 }
 
 }  // namespace

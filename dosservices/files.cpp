@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -137,7 +138,12 @@ int RemoveContents(int dir_fd) {
       fchmod(dir_fd, self.st_mode | S_IWUSR | S_IXUSR | S_IRUSR) != 0) {
     return ErrnoToDos(errno);
   }
-  std::vector<std::pair<std::string, bool>> entries;  // name, is a directory
+  struct Entry {
+    ino_t inode = 0;
+    bool is_dir = false;
+    std::string name;
+  };
+  std::vector<Entry> entries;
   {
     int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (list_fd < 0) return ErrnoToDos(errno);
@@ -155,10 +161,14 @@ int RemoveContents(int dir_fd) {
         if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         is_dir = S_ISDIR(st.st_mode);
       }
-      entries.emplace_back(std::string(name), is_dir);
+      entries.push_back(Entry{entry->d_ino, is_dir, std::string(name)});
     }
   }
-  for (const auto& [name, is_dir] : entries) {
+  // Unlinking in inode order walks the inode table in one direction instead of in hash order,
+  // which on ext4 with a cold cache is many times faster for a large directory (rm does so).
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.inode < b.inode; });
+  for (const auto& [inode, is_dir, name] : entries) {
     if (is_dir) {
       Fd child(openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (!child.ok() && errno == EACCES) {

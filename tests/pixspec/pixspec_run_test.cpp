@@ -456,6 +456,9 @@ TEST_F(PixspecRun, CallerLineOverTcpHasRateZero) {
   ASSERT_EQ(listen(listener, 1), 0);
   std::string received;
   std::thread reader([&] {
+    // A program that never connects must not hold the test up.
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, 10000) <= 0) return;
     int connection = accept(listener, nullptr, nullptr);
     char buffer[4096];
     for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;)

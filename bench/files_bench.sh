@@ -34,15 +34,16 @@ hyperfine --style basic --warmup 1 --runs 8 \
 
 python3 - "$scratch/copy.json" "$scratch/rmtree.json" <<'PY'
 import json, sys
+# Medians: one stalled run on a shared disk (a journal flush) must not decide the verdict.
 worst = 0.0
 for path in sys.argv[1:]:
     ours, theirs = json.load(open(path))["results"]
-    ratio = ours["mean"] / theirs["mean"]
+    ratio = ours["median"] / theirs["median"]
     worst = max(worst, ratio)
     # CPU time (user + system) is steadier than wall time on a busy or I/O-bound machine.
     cpu = lambda r: r["user"] + r["system"]
-    print(f'{ours["command"]:>10}: {ours["mean"]*1000:8.1f} ms ± {ours["stddev"]*1000:5.1f}   '
-          f'{theirs["command"]:>6}: {theirs["mean"]*1000:8.1f} ms ± {theirs["stddev"]*1000:5.1f}   '
+    print(f'{ours["command"]:>10}: median {ours["median"]*1000:8.1f} ms (min {ours["min"]*1000:7.1f})   '
+          f'{theirs["command"]:>6}: median {theirs["median"]*1000:8.1f} ms (min {theirs["min"]*1000:7.1f})   '
           f'ratio {ratio:4.2f} ({"ok" if ratio <= 1.5 else "OVER 1.5x"}); '
           f'CPU {cpu(ours)*1000:.0f} ms vs {cpu(theirs)*1000:.0f} ms, '
           f'ratio {cpu(ours)/cpu(theirs):4.2f}')

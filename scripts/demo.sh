@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the suite and runs it on a sample board made in demo-board/:
+# several uploads tested with the real archivers and the real virus scanner.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+scripts/install-deps.sh
+cmake -S . -B build -DSIFT_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)"
+bin="$top/build/bin"
+
+# The board: drive C: is demo-board/c.
+board="$top/demo-board"
+rm -rf "$board"
+c="$board/c"
+mkdir -p "$c/PCB" "$c/SIFT/BIN" "$c/SIFT/FAIL" "$c/SIFT/MSGS" "$c/UPLOADS" "$c/WORK"
+export DOSDRIVES="C=$c"
+export DOSCONSOLE="${DOSCONSOLE:-raw}"
+for prog in "$bin"/*; do ln -s "$prog" "$c/SIFT/BIN/$(basename "$prog")"; done
+cp "$bin"/*.ndb "$bin"/*.hdb "$c/SIFT/BIN/" 2>/dev/null || true
+cp board/SIFT000.CFG board/SERROR.DAT "$c/SIFT/"
+# The sysop's lists that the sample configuration names.
+printf 'PORN\r\nWAREZ\r\n' >"$c/SIFT/TRASHCAN.LST"
+: >"$c/SIFT/ADCRC.LST"
+printf 'BBSAD.TXT\r\n' >"$c/SIFT/ADNAMES.LST"
+
+say() { printf '\n\033[1;33m== %s\033[0m\n' "$*"; }
+
+# PCBOARD.SYS: one 144-byte record. Offset 6 alarm, 11 graphics, 84 name (25), 111 node,
+# 142 conference (16-bit little-endian).
+make_pcboard_sys() {
+  local graphics=$1 name=$2 node=$3 conference=$4
+  {
+    printf '%-6s' ' '
+    printf '%-5s' '-1'
+    printf '%s' "$graphics"
+    printf '%-72s' ' '
+    printf '%-25.25s' "$name"
+    printf '%-2s' ' '
+    printf "\\$(printf '%03o' "$node")"
+    printf '%-30s' ' '
+    printf "\\$(printf '%03o' $((conference % 256)))\\$(printf '%03o' $((conference / 256)))"
+  } >"$c/PCB/PCBOARD.SYS"
+}
+
+# PCBOARD.DAT: numbered lines; 30 caller log, 52 port, 90 node count, 179 UPDESC directory.
+make_pcboard_dat() {
+  local i
+  for i in $(seq 1 200); do
+    case $i in
+      30) echo 'C:\PCB\CALLER' ;;
+      52) echo 'NONE' ;;
+      90) echo '0' ;;
+      179) echo 'C:\PCB\' ;;
+      *) echo "line $i" ;;
+    esac
+  done | sed 's/$/\r/' >"$c/PCB/PCBOARD.DAT"
+}
+
+make_pcboard_sys Y "JOHN CALLER" 1 0
+make_pcboard_dat
+: >"$c/PCB/CALLER"
+
+# Uploads.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'A sample program.\r\n' >"$work/README.TXT"
+printf 'Sample utility 1.0 - does sample things\r\n' >"$work/FILE_ID.DIZ"
+(cd "$work" && zip -q "$c/UPLOADS/GOODFILE.ZIP" README.TXT FILE_ID.DIZ)
+(cd "$work" && arj a -y "$c/UPLOADS/GOODFILE.ARJ" README.TXT >/dev/null)
+printf 'X5O!P%%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*' >"$work/EICAR.COM"
+(cd "$work" && zip -q "$c/UPLOADS/VIRUS.ZIP" EICAR.COM README.TXT)
+# A 2x2 GIF87a picture: header, global colour table of 2 entries, one image, trailer.
+printf 'GIF87a\002\000\002\000\200\000\000\000\000\000\377\377\377,\000\000\000\000\002\000\002\000\000\002\002\204Q\000;' \
+  >"$c/UPLOADS/PICTURE.GIF"
+
+upload_description() {
+  # PCBoard's UPDESC file: the description starts at column 34 of the first line.
+  printf '%-33s%s\r\n' "$1" "$2" >"$c/PCB/UPDESC."
+}
+
+say "sift tests GOODFILE.ZIP (local mode: the sysop's console shows the caller's screen)"
+upload_description GOODFILE.ZIP "A sample program, zipped"
+(cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\GOODFILE.ZIP' 'C:\PCB' 'C:\SIFT' LOCAL) || true
+printf '\033[0m\n'
+
+say "sift on an upload that never arrived"
+(cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\MISSING.ZIP' 'C:\PCB' 'C:\SIFT' LOCAL) || true
+printf '\033[0m\n'
+
+say "dos-unzip extracts GOODFILE.ZIP with the real unzip"
+mkdir -p "$c/WORK/UNPACK"
+"$bin/dos-unzip" -o 'C:\UPLOADS\GOODFILE.ZIP' 'C:\WORK\UNPACK\' && ls -l "$c/WORK/UNPACK"
+
+say "dos-arj lists nothing but extracts GOODFILE.ARJ with the real arj"
+mkdir -p "$c/WORK/ARJ"
+"$bin/dos-arj" e -iy 'C:\UPLOADS\GOODFILE.ARJ' 'C:\WORK\ARJ\' && ls -l "$c/WORK/ARJ"
+
+say "dos-scan: ClamAV over an unpacked archive that holds the EICAR test file"
+mkdir -p "$c/WORK/SCAN"
+"$bin/dos-unzip" -o 'C:\UPLOADS\VIRUS.ZIP' 'C:\WORK\SCAN\'
+set +e
+"$bin/dos-scan" 'C:\WORK\SCAN\*.*'
+echo "dos-scan exit code: $? (1 = infected)"
+set -e
+
+say "pixspec tests PICTURE.GIF"
+set +e
+(cd "$c/WORK" && "$bin/pixspec" 'C:\UPLOADS\PICTURE.GIF')
+echo "pixspec exit code: $?"
+set -e
+
+say "serl runs a tool and hands its exit code on"
+set +e
+"$bin/serl" 'C:\SIFT\BIN\DOS-TDCHECK' 'C:\UPLOADS\*.TD0'
+echo "serl exit code: $?"
+set -e
+
+say "scrc adds README.TXT's CRC-32 to the advertising list"
+(cd "$c/WORK" && "$bin/scrc" 'C:\SIFT\ADCRC.LST' 'C:\WORK\UNPACK\README.TXT')
+cat "$c/SIFT/ADCRC.LST"
+
+say "svalid checks the sample configuration"
+(cd "$c/SIFT" && "$bin/svalid" 'C:\SIFT\SIFT000.CFG') || true
+cat "$c/SIFT/SVALID.RPT" 2>/dev/null | head -45 || true
+
+say "the board after the demo: $board"
+find "$c" -path "$c/SIFT/BIN" -prune -o -type f -print | sed "s|^$c|C:|" | sort

@@ -120,14 +120,18 @@ class TtyLine final : public DescriptorLine {
     if (fd_ < 0) return;
     // close() of a tty waits until queued output has gone out, which may be never on a stalled
     // line: give it a short time to drain, then discard the rest.
+    // Only a line that stays stalled is flushed: on a pseudo-terminal the flush would also throw
+    // away what the far side has not read yet, the end of the run's last screen.
+    bool drained = false;
     if (!Dead()) {
       Clock::time_point until = Clock::now() + kCloseDrainTime;
       int queued = 0;
       while (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && Clock::now() < until) {
         usleep(20'000);
       }
+      drained = queued == 0;
     }
-    tcflush(fd_, TCOFLUSH);
+    if (!drained) tcflush(fd_, TCOFLUSH);
     if (saved_) {
       // The settings go back as they were, except that the hang-up on close stays off so the
       // call survives our close.

@@ -142,14 +142,11 @@ bool IsSubsequence(const std::string& part, const std::string& whole) {
 // What the caller must have got: the frame and the fields exactly as the console got them
 // (the console alone also homes the cursor after a clear), then the end of the run; nothing
 // that only the sysop's screen gets.
-void ExpectCallerGotTheConsoleBytes(const std::string& caller, const std::string& console,
-                                    bool with_end_text = true) {
+void ExpectCallerGotTheConsoleBytes(const std::string& caller, const std::string& console) {
   ASSERT_FALSE(caller.empty());
   EXPECT_TRUE(IsSubsequence(caller, console));
   EXPECT_TRUE(caller.starts_with("\x1b[40m\x1b[2J"));
-  if (with_end_text) {
-    EXPECT_TRUE(caller.ends_with("\x1b[0m\x1b[23;1H\n\r"));
-  }
+  EXPECT_TRUE(caller.ends_with("\x1b[0m\x1b[23;1H\n\r"));
   EXPECT_EQ(caller.find("\x1b[?25"), std::string::npos);
 
   const std::size_t frame = console.find("\x1b[40m\x1b[2J");
@@ -174,9 +171,8 @@ TEST(CallerLineTest, PseudoTerminalGetsTheConsoleBytes) {
   receiver.Stop();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(board.ErrorLog(), "");
-  // Closing a tty discards output that is still queued; on a pseudo-terminal that includes
-  // what the other side has not read yet, so the end-of-run text may be cut off here.
-  ExpectCallerGotTheConsoleBytes(receiver.bytes(), result.console, /*with_end_text=*/false);
+  // The end-of-run text too: closing the line must not flush what the caller has not read yet.
+  ExpectCallerGotTheConsoleBytes(receiver.bytes(), result.console);
 }
 
 TEST(CallerLineTest, SocketGetsTheConsoleBytes) {

@@ -1,6 +1,7 @@
 #include "pixspec/gif_walk.h"
 
 #include <cstdio>
+#include <string>
 
 #include "pixspec/text_format.h"
 
@@ -41,7 +42,14 @@ void ProcessExtensionData(std::string_view data, int label, const WalkSettings& 
         out.ShowLine("GIFbranded with version " + VersionText(major * 100 + minor));
       }
     } else if (settings.showDetail) {
-      out.ShowText(data);
+      // The comment is the uploader's text on the sysop's and the caller's terminals: its
+      // escape and other control characters are shown as blanks so that they cannot act there.
+      std::string shown(data);
+      for (char& c : shown) {
+        const auto code = static_cast<unsigned char>(c);
+        if ((code < 32 && c != '\r' && c != '\n' && c != '\t') || code == 127) c = ' ';
+      }
+      out.ShowText(shown);
     }
   }
   if (settings.extensionData) settings.extensionData(data);

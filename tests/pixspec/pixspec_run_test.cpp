@@ -369,6 +369,15 @@ TEST_F(PixspecRun, TraceLines) {
       << run.out;
 }
 
+TEST_F(PixspecRun, CommentControlCharactersShowAsBlanks) {
+  // An uploader's comment must not clear the screen or set the terminal's title.
+  WriteFile(board_ / "SUNSET.GIF",
+            GifBuilder().Comment("A\x1b[2J\x1b]0;pwned\x07Z\r\n").Image(4, 4).Trailer().bytes());
+  RunResult run = Pixspec({"SUNSET.GIF", "/Z"});
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("A [2J ]0;pwned Z\r\n"), std::string::npos) << run.out;
+}
+
 TEST_F(PixspecRun, ConcurrentLogAppendsNeverInterleave) {
   constexpr int kRuns = 12;
   std::vector<pid_t> pids;

@@ -213,7 +213,14 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
       dir = here();
       continue;
     }
-    std::optional<std::string> match = MatchEntry(dir, name);
+    // DOS drops the dots that end a name: "UPDESC." is the file UPDESC. A host file that
+    // carries the dot itself is still found when there is no such file.
+    std::string_view dos_name = name;
+    if (dos_name.find_first_not_of('.') != std::string_view::npos) {
+      while (dos_name.back() == '.') dos_name.remove_suffix(1);
+    }
+    std::optional<std::string> match = MatchEntry(dir, std::string(dos_name));
+    if (!match && dos_name.size() != name.size()) match = MatchEntry(dir, name);
     if (!last) {
       if (!match || !IsDirectory(dir / *match)) {
         out.error = kPathNotFound;
@@ -221,7 +228,7 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
       }
     }
     if (last && !match) last_missing = true;
-    parts.push_back(match ? *match : name);
+    parts.push_back(match ? *match : std::string(dos_name));
     dir = here();
   }
   out.host = dir;

@@ -26,6 +26,7 @@ class DosPathTest : public ::testing::Test {
     fs::create_directories(root_ / "DATA" / "Sub");
     WriteFile(root_ / "PCB" / "File.Zip", "zip");
     WriteFile(root_ / "PCB" / "Node1" / "local.txt", "x");
+    WriteFile(root_ / "PCB" / "Node1" / "DOTTED.", "x");
     WriteFile(root_ / "DATA" / "item.dat", "x");
     // Three spellings of one DOS name: the exact one wins, else the first in byte order.
     WriteFile(root_ / "PCB" / "abc.txt", "x");
@@ -65,6 +66,11 @@ TEST_F(DosPathTest, ResolvesOverDriveMapCaseSeparatorsAndRelativePaths) {
       {"\\PCB\\New.Txt", 0, "PCB/New.Txt", false},
       {"C:\\PCB\\PCBFail.Txt", 0, "PCB/PCBFail.Txt", false},
       // Exact spelling first, then the first case-insensitive match in byte order.
+      // A name that ends in dots is the name without them, as on DOS.
+      {"C:\\PCB\\FILE.ZIP.", 0, "PCB/File.Zip", true},
+      {"C:\\PCB\\NODE1.\\LOCAL.TXT", 0, "PCB/Node1/local.txt", true},
+      {"C:\\PCB\\UPDESC.", 0, "PCB/UPDESC", false},
+      {"C:\\PCB\\NODE1\\DOTTED.", 0, "PCB/Node1/DOTTED.", true},  // a host name with the dot
       {"\\PCB\\abc.txt", 0, "PCB/abc.txt", true},
       {"\\PCB\\Abc.txt", 0, "PCB/Abc.txt", true},
       {"\\PCB\\aBC.tXT", 0, "PCB/ABC.TXT", true},

@@ -127,8 +127,9 @@ TEST(StartupTest, UpdescDescriptionAndNodeSuffix) {
   const std::string padded = std::string(33, ' ').replace(0, 8, "FILE.ZIP");
   const Case cases[] = {
       {"4", "UPDESC.1", "CALLER1", padded + "Column 34 starts here", "Column 34 starts here"},
-      // Line 90 reading 0: a single-node board, no suffix at all (the dot stays).
-      {"0", "UPDESC.", "CALLER", padded + "Single node", "Single node"},
+      // Line 90 reading 0: a single-node board, no suffix at all. sift asks for UPDESC.,
+      // which is the file UPDESC as the board's DOS side stores it.
+      {"0", "UPDESC", "CALLER", padded + "Single node", "Single node"},
       // Longer than 45 characters: cut.
       {"4", "UPDESC.1", "CALLER1", padded + std::string(50, 'x'), std::string(45, 'x') + "\x1b"},
       // A first line shorter than 34 characters gives the no-description text.

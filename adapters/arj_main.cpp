@@ -64,15 +64,7 @@ int main(int argc, char** argv) {
   }
 
   if (adapters::EqualsNoCase(command, "e")) {
-    if (names.empty() || names.size() > 2) return Usage("one archive and one target expected");
-    auto target = adapters::ResolveDirectory(names.size() == 2 ? names[1] : "");
-    if (!target) return Usage("target directory not found");
-    auto archives = adapters::ExpandFiles(names[0]);
-    if (archives.empty()) {
-      std::fprintf(stderr, "dos-arj: no archive matches %s\n", names[0].c_str());
-      return adapters::kExitNotFound;
-    }
-    return adapters::ExtractArchives(adapters::ArchiveKind::kArj, archives, *target);
+    return adapters::ExtractNamedArchives("dos-arj", adapters::ArchiveKind::kArj, names, Usage);
   }
 
   const bool commenting = adapters::EqualsNoCase(command, "c");

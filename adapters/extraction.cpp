@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "adapters/archive_members.h"
+#include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/safe_move.h"
 #include "adapters/staging.h"
@@ -92,6 +93,21 @@ int ExtractArchives(ArchiveKind kind, const std::vector<fs::path>& archives,
   for (const fs::path& archive : archives)
     worst = std::max(worst, ExtractOne(kind, archive, target));
   return worst;
+}
+
+int ExtractNamedArchives(std::string_view program, ArchiveKind kind,
+                         const std::vector<std::string>& names,
+                         const std::function<int(const std::string&)>& usage) {
+  if (names.empty() || names.size() > 2) return usage("one archive and one target expected");
+  auto target = ResolveDirectory(names.size() == 2 ? names[1] : "");
+  if (!target) return usage("target directory not found: " + (names.size() == 2 ? names[1] : "."));
+  auto archives = ExpandFiles(names[0]);
+  if (archives.empty()) {
+    std::fprintf(stderr, "%.*s: no archive matches %s\n", static_cast<int>(program.size()),
+                 program.data(), names[0].c_str());
+    return kExitNotFound;
+  }
+  return ExtractArchives(kind, archives, *target);
 }
 
 }  // namespace adapters

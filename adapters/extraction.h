@@ -8,7 +8,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace adapters {
@@ -19,6 +21,13 @@ enum class ArchiveKind { kZip, kLzh, kArj };
 // all runs (0 = every archive extracted cleanly; see exit_codes.h).
 int ExtractArchives(ArchiveKind kind, const std::vector<std::filesystem::path>& archives,
                     const std::filesystem::path& target);
+
+// ExtractNamedArchives: the extract command of an archiver adapter: `names` holds an archive (or
+// a DOS wildcard of archives) and an optional target directory; a bad command line goes to
+// `usage`, whose result is the exit code.
+int ExtractNamedArchives(std::string_view program, ArchiveKind kind,
+                         const std::vector<std::string>& names,
+                         const std::function<int(const std::string&)>& usage);
 
 // ExtractCommand: the real tool's command line for one archive copy, extracting without paths
 // into the current directory, never prompting.

@@ -34,13 +34,5 @@ int main(int argc, char** argv) {
     }
     names.push_back(arg);
   }
-  if (names.empty() || names.size() > 2) return Usage("one archive and one target expected");
-  auto target = adapters::ResolveDirectory(names.size() == 2 ? names[1] : "");
-  if (!target) return Usage("target directory not found: " + (names.size() == 2 ? names[1] : "."));
-  auto archives = adapters::ExpandFiles(names[0]);
-  if (archives.empty()) {
-    std::fprintf(stderr, "dos-unzip: no archive matches %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
-  return adapters::ExtractArchives(adapters::ArchiveKind::kZip, archives, *target);
+  return adapters::ExtractNamedArchives("dos-unzip", adapters::ArchiveKind::kZip, names, Usage);
 }

@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::size_t kSfxSearchBytes = 64 * 1024;
 
+// ARJ header flags (byte 4 of a basic header).
+constexpr std::uint8_t kArjVolume = 0x04;     // archive: a multi-volume set; member: continues
+constexpr std::uint8_t kArjContinued = 0x08;  // member: continued from the previous volume
+constexpr std::uint8_t kArjProtected = 0x08;  // archive: damage-protection data follows
+constexpr std::uint8_t kArjSecured = 0x40;    // archive: carries a security envelope
+
 std::uint32_t U16(std::string_view b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8);
 }
@@ -170,6 +176,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
   return bytes;
 }
 
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
 std::optional<std::size_t> FindZipEnd(std::string_view b) {
   if (b.size() < 22) return std::nullopt;
   std::optional<std::size_t> fitting;
@@ -215,8 +228,27 @@ ArchiveListing ListZipMembers(std::string_view b) {
   return listing;
 }
 
-ArchiveListing ListLzhMembers(std::string_view b) {
-  ArchiveListing listing;
+namespace {
+
+// One member of an LZH or ARJ archive: where its header begins, where its data ends.
+struct Span {
+  std::string name;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::uint8_t arj_flags = 0;  // ARJ only: the file header's flags
+  bool arj_hard_link = false;  // ARJ only: a Unix hard link (its data lives in another member)
+};
+
+struct Walk {
+  bool damaged = false;
+  std::size_t first = 0;        // offset of the first header (after a program in front)
+  std::size_t body = 0;         // offset of the first member header
+  std::uint8_t main_flags = 0;  // ARJ only: the archive header's flags
+  std::vector<Span> members;
+};
+
+Walk WalkLzh(std::string_view b) {
+  Walk walk;
   std::optional<LzhMember> member;
   std::size_t p = 0;
   for (; p < std::min(b.size(), kSfxSearchBytes); ++p) {
@@ -225,24 +257,39 @@ ArchiveListing ListLzhMembers(std::string_view b) {
     if (member) break;
   }
   if (!member) {
-    listing.damaged = true;
-    return listing;
+    walk.damaged = true;
+    return walk;
   }
+  walk.first = walk.body = p;
   while (true) {
-    listing.names.push_back(member->name);
+    walk.members.push_back({member->name, p, member->next});
     p = member->next;
     if (p >= b.size() || b[p] == '\0') break;  // end mark, or an archive written without one
     member = LzhHeader(b, p);
     if (!member) {
-      listing.damaged = true;
+      walk.damaged = true;
       break;
     }
   }
-  return listing;
+  return walk;
 }
 
-ArchiveListing ListArjMembers(std::string_view b) {
-  ArchiveListing listing;
+// The Unix special-file record of an ARJ member ("U" extended header): bits 5-7 of its third
+// byte give the kind, 1 being a hard link.
+bool ArjHardLink(std::string_view b, const ArjHeader& header) {
+  std::size_t at = header.ext_begin;
+  while (at + 2 <= header.next) {
+    const std::size_t ext = U16(b, at);
+    if (ext == 0) break;
+    if (ext >= 3 && b[at + 2] == 'U' && ((static_cast<std::uint8_t>(b[at + 4]) >> 5) == 1))
+      return true;
+    at += 2 + ext + 4;
+  }
+  return false;
+}
+
+Walk WalkArj(std::string_view b) {
+  Walk walk;
   std::optional<ArjHeader> header;
   std::size_t p = 0;
   for (; p < std::min(b.size(), kSfxSearchBytes); ++p) {
@@ -251,61 +298,121 @@ ArchiveListing ListArjMembers(std::string_view b) {
     if (header && !header->basic.empty()) break;
     header.reset();
   }
-  if (!header) {
-    listing.damaged = true;
-    return listing;
+  if (!header || header->basic.size() < 30) {
+    walk.damaged = true;
+    return walk;
   }
+  walk.first = p;
+  walk.main_flags = static_cast<std::uint8_t>(header->basic[4]);
   // The first header describes the archive itself; file headers follow until an empty one.
-  p = header->next;
+  p = walk.body = header->next;
   while (true) {
     header = ArjHeaderAt(b, p);
     if (!header) {
-      listing.damaged = true;
+      walk.damaged = true;
       break;
     }
-    if (header->basic.empty()) break;
-    std::string_view basic = header->basic;
-    const std::size_t first = basic.size() > 0 ? static_cast<std::uint8_t>(basic[0]) : 0;
-    if (first < 30 || first > basic.size()) {
-      listing.damaged = true;
-      break;
-    }
-    std::string_view rest = basic.substr(first);
-    listing.names.emplace_back(rest.substr(0, rest.find('\0')));
-    const std::uint64_t packed = U32(basic, 12);
-    if (header->next + packed > b.size()) {
-      listing.damaged = true;
-      break;
-    }
-    p = header->next + static_cast<std::size_t>(packed);
-  }
-  return listing;
-}
-
-std::optional<std::string> ArjFlatCopy(std::string_view b) {
-  std::optional<ArjHeader> header;
-  std::size_t p = 0;
-  for (; p < std::min(b.size(), kSfxSearchBytes); ++p) {
-    if (static_cast<std::uint8_t>(b[p]) != 0x60) continue;
-    header = ArjHeaderAt(b, p);
-    if (header && !header->basic.empty()) break;
-    header.reset();
-  }
-  if (!header) return std::nullopt;
-  std::string out(b.substr(header->start, header->next - header->start));
-  int index = 0;
-  for (p = header->next;;) {
-    header = ArjHeaderAt(b, p);
-    if (!header) return std::nullopt;
     if (header->basic.empty()) break;
     std::string_view basic = header->basic;
     const std::size_t first = static_cast<std::uint8_t>(basic[0]);
-    if (first < 30 || first > basic.size()) return std::nullopt;
+    if (first < 30 || first > basic.size()) {
+      walk.damaged = true;
+      break;
+    }
+    std::string_view rest = basic.substr(first);
     const std::uint64_t packed = U32(basic, 12);
-    if (header->next + packed > b.size()) return std::nullopt;
+    if (header->next + packed > b.size() || rest.find('\0') == std::string_view::npos) {
+      walk.damaged = true;
+      break;
+    }
+    Span span{std::string(rest.substr(0, rest.find('\0'))), p,
+              header->next + static_cast<std::size_t>(packed)};
+    span.arj_flags = static_cast<std::uint8_t>(basic[4]);
+    span.arj_hard_link = ArjHardLink(b, *header);
+    walk.members.push_back(std::move(span));
+    p = walk.members.back().end;
+  }
+  return walk;
+}
+
+ArchiveListing Names(const Walk& walk) {
+  ArchiveListing listing;
+  listing.damaged = walk.damaged;
+  for (const Span& span : walk.members) listing.names.push_back(span.name);
+  return listing;
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+ArchiveListing ListLzhMembers(std::string_view b) {
+  return Names(WalkLzh(b));
+}
+
+ArchiveListing ListArjMembers(std::string_view b) {
+  return Names(WalkArj(b));
+}
+
+std::optional<std::string> LzhWithoutMembers(std::string_view b,
+                                             const std::vector<std::string>& names) {
+  Walk walk = WalkLzh(b);
+  if (walk.damaged) return std::nullopt;
+  std::string out(b.substr(0, walk.body));
+  for (const Span& span : walk.members) {
+    if (!Listed(names, span.name)) out += b.substr(span.start, span.end - span.start);
+  }
+  out.push_back('\0');
+  return out;
+}
+
+std::optional<std::string> ArjWithoutMembers(std::string_view b,
+                                             const std::vector<std::string>& names) {
+  Walk walk = WalkArj(b);
+  if (walk.damaged) return std::nullopt;
+  std::string out(b.substr(0, walk.body));
+  // Damage-protection data after the end mark describes the old layout: it goes, and so does
+  // the archive header's flag that announces it.
+  out[walk.first + 4 + 4] = static_cast<char>(walk.main_flags & ~kArjProtected);
+  std::string_view main = std::string_view(out).substr(walk.first + 4, U16(out, walk.first + 2));
+  const std::uint32_t crc = dos::Crc32(main);
+  for (int i = 0; i < 4; ++i)
+    out[walk.first + 4 + main.size() + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+  for (const Span& span : walk.members) {
+    if (!Listed(names, span.name)) out += b.substr(span.start, span.end - span.start);
+  }
+  out += std::string("\x60\xEA\0\0", 4);
+  return out;
+}
+
+std::optional<std::string> ArjUnsupported(std::string_view b) {
+  Walk walk = WalkArj(b);
+  if (walk.main_flags & kArjVolume) return "it is one volume of a multi-volume archive";
+  for (const Span& span : walk.members) {
+    if (span.arj_flags & (kArjVolume | kArjContinued))
+      return "member " + span.name + " continues in another volume";
+    if (span.arj_hard_link) return "member " + span.name + " is a hard link";
+  }
+  return std::nullopt;
+}
+
+bool ArjSecured(std::string_view b) {
+  return (WalkArj(b).main_flags & kArjSecured) != 0;
+}
+
+std::optional<std::string> ArjFlatCopy(std::string_view b) {
+  Walk walk = WalkArj(b);
+  if (walk.damaged) return std::nullopt;
+  std::string out(b.substr(walk.first, walk.body - walk.first));
+  int index = 0;
+  for (const Span& span : walk.members) {
+    std::optional<ArjHeader> header = ArjHeaderAt(b, span.start);
+    std::string_view basic = header->basic;
+    const std::size_t first = static_cast<std::uint8_t>(basic[0]);
     std::string_view rest = basic.substr(first);
     const std::size_t name_end = rest.find('\0');
-    if (name_end == std::string_view::npos) return std::nullopt;
     std::string name = HostName(rest.substr(0, name_end));
     ++index;
     if (name.empty()) name = "MEMBER." + std::to_string(index);
@@ -322,8 +429,7 @@ std::optional<std::string> ArjFlatCopy(std::string_view b) {
     for (int shift = 0; shift < 32; shift += 8)
       out.push_back(static_cast<char>((crc >> shift) & 0xFF));
     out += std::string(2, '\0');  // no extended headers: no link or device records
-    out += b.substr(header->next, static_cast<std::size_t>(packed));
-    p = header->next + static_cast<std::size_t>(packed);
+    out += b.substr(header->next, span.end - header->next);
   }
   out += std::string("\x60\xEA\0\0", 4);
   return out;

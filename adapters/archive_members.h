@@ -40,8 +40,28 @@ ArchiveListing ListArjMembers(std::string_view bytes);
 // loops on a name with a backslash, so it is only ever handed such a copy.
 std::optional<std::string> ArjFlatCopy(std::string_view bytes);
 
+// LzhWithoutMembers / ArjWithoutMembers: the archive with every member whose stored name is in
+// `names` cut out, everything else byte for byte as it was; nothing when the header chain is
+// broken. The archivers' own delete commands would read the names as options or wildcards, so
+// members are deleted here.
+std::optional<std::string> LzhWithoutMembers(std::string_view bytes,
+                                             const std::vector<std::string>& names);
+std::optional<std::string> ArjWithoutMembers(std::string_view bytes,
+                                             const std::vector<std::string>& names);
+
+// ArjUnsupported: why an ARJ archive cannot be extracted whole by itself (a volume of a
+// multi-volume set, a member continued across volumes, a hard-link member whose data lives in
+// another member); nothing when it can.
+std::optional<std::string> ArjUnsupported(std::string_view bytes);
+
+// ArjSecured: true when the archive carries a security envelope, which any change would break.
+bool ArjSecured(std::string_view bytes);
+
 // ReadWholeFile: a host file's bytes; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// WriteWholeFile: replaces a host file's bytes; false when that fails.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // MatchMembers: the stored names whose last component (see HostName) matches a DOS wildcard.
 std::vector<std::string> MatchMembers(const std::vector<std::string>& names,

@@ -7,10 +7,14 @@
 //   dos-arj c ARCHIVE -zCOMMENTFILE               replace the archive comment
 //
 // Member names are matched as DOS wildcards, ASCII case ignored, against the name without its
-// path. The real tool never prompts (-y). Exit code: 0 done, arj's own code when it fails
-// (3 = CRC error, 2 = fatal error such as a truncated archive), else one of exit_codes.h.
+// path. Members are deleted by the adapter itself, never by arj, which would read a member name
+// as its options. The real tool never prompts (-y). Exit code: 0 done, arj's own code when it
+// fails (3 = CRC error, 2 = fatal error such as a truncated archive, 4 = a secured archive
+// cannot be changed), else one of exit_codes.h.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "adapters/archive_members.h"
@@ -18,10 +22,14 @@
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "dosservices/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kArjSecurityError = 4;  // arj's own code for a change to a secured archive
+constexpr const char* kCommentCopy = "COMMENT.TXT";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr,
@@ -51,7 +59,8 @@ int main(int argc, char** argv) {
   std::string comment_name;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (adapters::IsOption(arg)) {
+    // After the archive, "d" and "a" take names only: a member may be called "-T".
+    if (adapters::IsOption(arg) && (names.empty() || adapters::EqualsNoCase(command, "c"))) {
       if (adapters::EqualsNoCase(command, "c") && arg.size() > 2 && arg[0] == '-' &&
           (arg[1] == 'z' || arg[1] == 'Z')) {
         comment_name = arg.substr(2);
@@ -81,25 +90,47 @@ int main(int argc, char** argv) {
     return adapters::kExitNotFound;
   }
 
+  if (adapters::EqualsNoCase(command, "d")) {
+    // Deleted here, not by the real tool: arj reads "-hc..." in a member name as its option to
+    // run a command, and "--" does not end its options.
+    auto bytes = adapters::ReadWholeFile(*archive);
+    if (!bytes) return adapters::kExitFileError;
+    std::vector<std::string> members;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      for (std::string& m :
+           adapters::MatchMembers(adapters::ListArjMembers(*bytes).names, names[i])) {
+        members.push_back(m);
+      }
+    }
+    if (members.empty()) {
+      std::fprintf(stderr, "dos-arj: no member matches\n");
+      return 1;
+    }
+    if (adapters::ArjSecured(*bytes)) {
+      std::fprintf(stderr, "dos-arj: a secured archive cannot be changed\n");
+      return kArjSecurityError;
+    }
+    return adapters::ChangeArchive(*archive, "ARCHIVE.ARJ", [&](const fs::path& copy) {
+      auto changed = adapters::ArjWithoutMembers(*bytes, members);
+      if (!changed) {
+        std::fputs("dos-arj: ARJ archive is damaged: its header chain is broken\n", stderr);
+        return adapters::kExitDamaged;
+      }
+      return adapters::WriteWholeFile(copy, *changed) ? adapters::kExitOk
+                                                      : adapters::kExitFileError;
+    });
+  }
+
   std::vector<std::string> tail;
+  std::optional<fs::path> comment;
   if (commenting) {
-    auto comment = adapters::ResolveExistingFile(comment_name);
+    comment = adapters::ResolveExistingFile(comment_name);
     if (!comment) {
       std::fprintf(stderr, "dos-arj: comment file not found: %s\n", comment_name.c_str());
       return adapters::kExitNotFound;
     }
-    tail.push_back("-z" + comment->string());
-  } else if (adapters::EqualsNoCase(command, "d")) {
-    auto bytes = adapters::ReadWholeFile(*archive);
-    if (!bytes) return adapters::kExitFileError;
-    adapters::ArchiveListing listing = adapters::ListArjMembers(*bytes);
-    for (std::size_t i = 1; i < names.size(); ++i) {
-      for (std::string& m : adapters::MatchMembers(listing.names, names[i])) tail.push_back(m);
-    }
-    if (tail.empty()) {
-      std::fprintf(stderr, "dos-arj: no member matches\n");
-      return 1;
-    }
+    // arj reads the comment from a copy under a fixed name beside the staged archive.
+    tail.push_back("-z" + std::string(kCommentCopy));
   } else {
     for (std::size_t i = 1; i < names.size(); ++i) {
       auto file = adapters::ResolveExistingFile(names[i]);
@@ -107,15 +138,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dos-arj: file not found: %s\n", names[i].c_str());
         return adapters::kExitNotFound;
       }
+      // The path is absolute, so it never begins with "-" or arj's list-file mark "!"; arj would
+      // still read "*" and "?" in it as wildcards.
+      if (file->string().find_first_of("*?") != std::string::npos) {
+        std::fprintf(stderr, "dos-arj: cannot add a file whose name holds * or ?: %s\n",
+                     names[i].c_str());
+        return adapters::kExitUsage;
+      }
       tail.push_back(file->string());
     }
   }
-  const std::string verb = commenting ? "c" : (adapters::EqualsNoCase(command, "d") ? "d" : "a");
-  return adapters::ModifyArchive(*archive, "ARCHIVE.ARJ", [&](const fs::path& copy) {
-    std::vector<std::string> argv_out = {"arj", verb, "-y"};
-    if (verb == "a") argv_out.push_back("-e");
+  return adapters::ChangeArchive(*archive, "ARCHIVE.ARJ", [&](const fs::path& copy) {
+    std::error_code ec;
+    if (comment && !fs::copy_file(*comment, copy.parent_path() / kCommentCopy, ec))
+      return adapters::kExitFileError;
+    std::vector<std::string> argv_out = {"arj", commenting ? "c" : "a", "-y"};
+    if (!commenting) argv_out.push_back("-e");
     argv_out.push_back(copy.string());
     argv_out.insert(argv_out.end(), tail.begin(), tail.end());
-    return argv_out;
+    dos::HostRunOptions options;
+    options.working_directory = copy.parent_path();
+    return adapters::ToolExitCode(dos::RunHostProgram(argv_out, options));
   });
 }

@@ -2,14 +2,15 @@
 //
 //   dos-lha e /m ARCHIVE-or-WILDCARD [TARGET\]   extract every matching archive without paths,
 //                                               overwriting (lhasa)
-//   dos-lha d -m ARCHIVE MEMBER...              delete the matching members (jlha)
+//   dos-lha d -m ARCHIVE MEMBER...              delete the matching members
 //   dos-lha a ARCHIVE FILE...                   add the files without their paths (jlha)
 //
 // Member names are matched as DOS wildcards, ASCII case ignored, against the name without its
-// path. Exit code: 0 done; lhasa's own code when it fails; else one of exit_codes.h (kExitDamaged
-// also when the headers run past the end of the file, which lhasa itself lets pass). The LZH
-// writer always exits with 0, so its result is checked by reading the archive's headers again:
-// a member still there after a delete, or missing after an add, gives 1.
+// path. Members are deleted by the adapter itself (the LZH writer would read a member called
+// "-x" as an option). Exit code: 0 done; lhasa's own code when it fails; else one of
+// exit_codes.h (kExitDamaged also when the headers run past the end of the file, which lhasa
+// itself lets pass). The LZH writer always exits with 0, so its result is checked by reading the
+// archive's headers again: a file missing after an add, or a member lost, gives 1.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,35 +41,31 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-// Runs the LZH writer on the staged copy and checks what it did: the LZH writer drops the
-// members it cannot read (level-2 headers without a header CRC) and still exits with 0, so every
-// member that was there before must still be there, except the ones deleted.
-int RunWriter(const fs::path& copy, char command, const std::vector<std::string>& names,
-              const fs::path& working_directory) {
+// Runs the LZH writer to add one file to the staged copy and checks what it did: the writer
+// drops the members it cannot read (level-2 headers without a header CRC) and still exits with
+// 0, so every member that was there before must still be there, and the new one too.
+int AddWithWriter(const fs::path& copy, const std::string& name,
+                  const fs::path& working_directory) {
   auto before_bytes = adapters::ReadWholeFile(copy);
   if (!before_bytes) return adapters::kExitFileError;
   const std::vector<std::string> before = adapters::ListLzhMembers(*before_bytes).names;
-  std::vector<std::string> argv_out = {"jlha", std::string(1, command), copy.string()};
-  argv_out.insert(argv_out.end(), names.begin(), names.end());
   dos::HostRunOptions options;
   options.working_directory = working_directory;
-  int code = adapters::ToolExitCode(dos::RunHostProgram(argv_out, options));
+  int code =
+      adapters::ToolExitCode(dos::RunHostProgram({"jlha", "a", copy.string(), name}, options));
   if (code != 0) return code;
   auto bytes = adapters::ReadWholeFile(copy);
   if (!bytes) return adapters::kExitFileError;
   adapters::ArchiveListing after = adapters::ListLzhMembers(*bytes);
   if (after.damaged) return adapters::kExitDamaged;
-  for (const std::string& name : names) {
-    if (Contains(after.names, name) != (command == 'a')) {
-      std::fprintf(stderr, "dos-lha: the LZH writer did not %s %s\n",
-                   command == 'a' ? "add" : "delete", name.c_str());
-      return 1;
-    }
+  if (!Contains(after.names, name)) {
+    std::fprintf(stderr, "dos-lha: the LZH writer did not add %s\n", name.c_str());
+    return 1;
   }
-  for (const std::string& name : before) {
-    if (!Contains(after.names, name) && !(command == 'd' && Contains(names, name))) {
+  for (const std::string& old : before) {
+    if (!Contains(after.names, old)) {
       std::fprintf(stderr, "dos-lha: the LZH writer lost member %s; archive left unchanged\n",
-                   name.c_str());
+                   old.c_str());
       return 1;
     }
   }
@@ -118,7 +115,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     return adapters::ChangeArchive(*archive, "ARCHIVE.LZH", [&](const fs::path& copy) {
-      return RunWriter(copy, 'd', members, copy.parent_path());
+      auto copy_bytes = adapters::ReadWholeFile(copy);
+      if (!copy_bytes) return adapters::kExitFileError;
+      auto changed = adapters::LzhWithoutMembers(*copy_bytes, members);
+      if (!changed) {
+        std::fputs("dos-lha: LZH archive is damaged: its headers run past the end of the file\n",
+                   stderr);
+        return adapters::kExitDamaged;
+      }
+      return adapters::WriteWholeFile(copy, *changed) ? adapters::kExitOk
+                                                      : adapters::kExitFileError;
     });
   }
   // Adding: the writer stores the name as given, so it runs in the file's own directory.
@@ -129,8 +135,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "dos-lha: file not found: %s\n", names[i].c_str());
       return adapters::kExitNotFound;
     }
+    const std::string name = file->filename().string();
+    if (name.front() == '-') {
+      // The LZH writer would take it for an option.
+      std::fprintf(stderr, "dos-lha: cannot add a file whose name begins with -: %s\n",
+                   name.c_str());
+      return adapters::kExitUsage;
+    }
     int code = adapters::ChangeArchive(*archive, "ARCHIVE.LZH", [&](const fs::path& copy) {
-      return RunWriter(copy, 'a', {file->filename().string()}, file->parent_path());
+      return AddWithWriter(copy, name, file->parent_path());
     });
     if (code > worst) worst = code;
   }

@@ -74,10 +74,12 @@ int main(int argc, char** argv) {
     return kNothingToDo;
   }
   return adapters::ModifyArchive(*archive, "ARCHIVE.ZIP", [&](const std::filesystem::path& copy) {
-    // -nw: the names are exact, never zip's own wildcards; -j: stored without paths.
+    // -nw: the names are exact, never zip's own wildcards; -j: stored without paths; "--":
+    // a member called "-TT=..." is a name, not zip's option to run a command.
     std::vector<std::string> argv_out = {"zip", "-nw"};
     argv_out.push_back(command == 'd' ? "-d" : "-j");
     argv_out.push_back(copy.string());
+    argv_out.push_back("--");
     argv_out.insert(argv_out.end(), arguments.begin(), arguments.end());
     return argv_out;
   });

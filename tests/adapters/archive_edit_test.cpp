@@ -2,6 +2,7 @@
 // and dos-arj, read back with the adapters' own header readers and the real tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "adapter_fixture.h"
 #include "adapters/archive_members.h"
 #include "adapters/zip_comment.h"
+#include "dosservices/process.h"
 #include "support/testenv.h"
 
 namespace {
@@ -98,6 +100,79 @@ TEST_F(ArchiveEdit, DeleteWithAWildcardRemovesOnlyTheMatchingMembers) {
     EXPECT_EQ(Members(kind), Names{"keep.txt"});
     EXPECT_FALSE(fs::exists(tmp_ / "PWNED"));
   }
+}
+
+// Member names that the archivers read as options when they reach them as arguments: zip's
+// -TT/-T run a command through the shell, arj's -hc runs one at start, -z takes the comment from
+// a host file, -T and --help make the delete do nothing. A "touch" on PATH records any run.
+TEST_F(ArchiveEdit, MemberNamesNeverBecomeOptions) {
+  fs::create_directories(tmp_ / "FAKEBIN");
+  const fs::path ran = tmp_ / "TOUCH-RAN";
+  WriteFile(tmp_ / "FAKEBIN" / "touch", "#!/bin/sh\necho \"$@\" >> '" + ran.string() + "'\n");
+  fs::permissions(tmp_ / "FAKEBIN" / "touch", fs::perms::owner_all);
+  ScopedEnv path("PATH", (tmp_ / "FAKEBIN").string() + ":" + *dos::GetEnv("PATH"));
+  const struct {
+    const char* kind;
+    std::vector<std::string> hostile;  // members whose last name component is BBSAD.TXT
+  } cases[] = {
+      {"ZIP", {"-TT=touch X #\\BBSAD.TXT", "-Tn\\BBSAD.TXT"}},
+      {"LZH", {"-TT=touch X #\\BBSAD.TXT", "-Tn\\BBSAD.TXT", "-hctouch X #\\BBSAD.TXT"}},
+      {"ARJ", {"-hctouch X #\\BBSAD.TXT"}},
+  };
+  for (const auto& c : cases) {
+    const Kind& kind = *std::find_if(std::begin(kKinds), std::end(kKinds),
+                                     [&](const Kind& k) { return k.name == std::string(c.kind); });
+    SCOPED_TRACE(kind.name);
+    std::vector<Member> members = {{"KEEP.TXT", "keep"}};
+    for (const std::string& name : c.hostile) members.push_back({name, "advert"});
+    for (const char* name : {"-z/etc/hostname", "-T", "--help"}) members.push_back({name, "x"});
+    WriteFile(Archive(kind), kind.write(members, kWhen));
+    const std::string before = ReadFile(Archive(kind));
+
+    auto run = Run(kind, kind.del, {DosArchive(kind), "BBSAD.TXT"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(Members(kind), (Names{"KEEP.TXT", "-z/etc/hostname", "-T", "--help"}));
+    run = Run(kind, kind.del, {DosArchive(kind), "HOSTNAME"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(Members(kind), (Names{"KEEP.TXT", "-T", "--help"}));
+    run = Run(kind, kind.del, {DosArchive(kind), "-T"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(Members(kind), (Names{"KEEP.TXT", "--help"}));
+    run = Run(kind, kind.del, {DosArchive(kind), "--HELP"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(Members(kind), Names{"KEEP.TXT"});
+
+    EXPECT_FALSE(fs::exists(ran)) << ReadFile(ran);
+    for (const fs::path& dir : {tmp_.path(), tmp_ / "UP"}) EXPECT_FALSE(fs::exists(dir / "X"));
+    if (kind.name == std::string("ZIP")) {
+      EXPECT_EQ(adapters::ZipComment(ReadFile(Archive(kind))), "");
+      EXPECT_EQ(adapter_test::RunTool(tmp_ / "UP", {"unzip", "-tq", Archive(kind).string()}), 0);
+    } else if (kind.name == std::string("ARJ")) {
+      EXPECT_EQ(adapter_test::ArjComment(ReadFile(Archive(kind))), "");
+      EXPECT_EQ(adapter_test::RunTool(tmp_ / "UP", {"arj", "t", "-y", Archive(kind).string()}), 0);
+    } else {
+      EXPECT_EQ(adapter_test::RunTool(tmp_ / "UP", {"lhasa", "t", Archive(kind).string()}), 0);
+    }
+    // The kept member's bytes are the ones the archive had.
+    const std::string after = ReadFile(Archive(kind));
+    EXPECT_NE(after.find("keep"), std::string::npos);
+    EXPECT_LT(after.size(), before.size());
+  }
+}
+
+// The comment file and the added file reach arj under names it cannot read as options either.
+TEST_F(ArchiveEdit, ArjCommentAndAddFilesAreNoOptions) {
+  WriteFile(tmp_ / "UP" / "FILE.ARJ", adapter_test::ArjArchive({{"ONE.TXT", "one"}}, kWhen));
+  WriteFile(tmp_ / "-hcX", "Comment from a file with an odd name\r\n");
+  auto run = RunAdapter(tmp_.path(), "dos-arj", {"c", "C:\\UP\\FILE.ARJ", "-z-hcX"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(adapter_test::ArjComment(ReadFile(tmp_ / "UP" / "FILE.ARJ")).find("odd name"),
+            std::string::npos);
+  WriteFile(tmp_ / "SYSOP" / "-hcX", "ad");
+  run = RunAdapter(tmp_.path(), "dos-arj", {"a", "-e", "C:\\UP\\FILE.ARJ", "C:\\SYSOP\\-hcX"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(Members(kKinds[2]), (Names{"ONE.TXT", "-hcX"}));
+  EXPECT_FALSE(fs::exists(tmp_ / "X"));
 }
 
 TEST_F(ArchiveEdit, AddStoresTheFileWithoutItsPath) {

@@ -7,14 +7,14 @@ scripts/install-deps.sh
 jobs=$(nproc)
 for variant in normal sanitize; do
   dir=build
-  flags=()
+  flags=(-DSIFT_TESTS=ON)
   if [ "$variant" = sanitize ]; then
     dir=build-sanitize
-    flags=(-DSIFT_SANITIZE=ON)
+    flags+=(-DSIFT_SANITIZE=ON)
   fi
   echo "=== $variant build ($dir)"
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "=== $variant tests"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+  (cd "$dir" && ctest --no-tests=error --output-on-failure -j"$jobs")
 done

@@ -2,11 +2,11 @@
 // reaches the BBS through files; the exit code is 0 on every path.
 #include <string>
 
-#include "sift/end_run.h"
-#include "sift/error_trap.h"
-#include "sift/startup.h"
-#include "sift/test_sequence.h"
-#include "sift/upload_run.h"
+#include "sift/run/end_run.h"
+#include "sift/run/error_trap.h"
+#include "sift/run/startup.h"
+#include "sift/stages/sequence.h"
+#include "sift/run/upload_run.h"
 
 int main(int argc, char** argv) {
   // The command tail as DOS hands it over: the arguments joined by single blanks.

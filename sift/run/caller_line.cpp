@@ -1,0 +1,62 @@
+#include "sift/run/caller_line.h"
+
+#include "dosservices/delay.h"
+#include "dosservices/serial.h"
+#include "sift/boardfiles/pcboard_dat.h"
+#include "sift/run/upload_run.h"
+
+namespace sift {
+
+namespace {
+
+constexpr int kCarrierWaitTicks = 9;  // about half a second
+
+dos::FlowControl FlowForHandshake(int handshake) {
+  switch (handshake) {
+    case 1:
+      return dos::FlowControl::kXonXoff;
+    case 2:
+      return dos::FlowControl::kRtsCts;
+    case 3:
+      return dos::FlowControl::kBoth;
+    default:
+      return dos::FlowControl::kNone;
+  }
+}
+
+}  // namespace
+
+void OpenCallerLine(UploadRun& run) {
+  run.step_code = 900;
+  run.screen.SetRemoteOutput(false);
+  if (run.port == 0 || run.local_mode) return;
+
+  const boardfiles::CallerPort port{run.port_kind, run.port, run.irq};
+  dos::OpenLineResult opened =
+      dos::OpenComPort(boardfiles::ComNumberOfPort(port), FlowForHandshake(run.config.handshake));
+  dos::DelayTicks(kCarrierWaitTicks);
+  if (opened.error != 0 || !opened.line || !opened.line->CarrierPresent()) {
+    if (opened.line) opened.line->Close();
+    run.carrier_lost = true;
+    return;
+  }
+  run.carrier_lost = false;
+  run.caller_line = std::move(opened.line);
+  run.screen.AttachCallerLine(run.caller_line.get());
+  run.screen.SetRemoteOutput(true);
+}
+
+bool CallerLineActive(const UploadRun& run) {
+  return run.caller_line && !run.local_mode;
+}
+
+void CloseCallerLine(UploadRun& run) {
+  if (!CallerLineActive(run)) return;
+  run.caller_line->Purge();
+  run.caller_line->Close();
+  run.screen.SetRemoteOutput(false);
+  run.screen.AttachCallerLine(nullptr);
+  run.caller_line.reset();
+}
+
+}  // namespace sift

@@ -1,0 +1,32 @@
+#include "sift/run/end_run.h"
+
+#include "dosservices/files.h"
+#include "sift/run/caller_line.h"
+#include "sift/errors/run_abort.h"
+#include "sift/errors/runtime_errors.h"
+#include "sift/run/upload_run.h"
+#include "sift/run/work_directory.h"
+
+namespace sift {
+
+void EndRun(UploadRun& run) {
+  run.step_code = 2800;
+  if (!WipeWorkDirectory(run)) AbortRun(kStageJump);
+  run.screen.LocalMoveCursor(23, 1);
+  run.screen.LocalWrite("\x1b[?25h");
+  run.screen.SendToCaller(run.screen.colours().reset + "\x1b[23;1H\n\r");
+
+  run.step_code = 2900;
+  if (CallerLineActive(run)) {
+    run.caller_line->Purge();
+    run.screen.PlaceCursorAfterUserName(run.user_name);
+    CloseCallerLine(run);
+  }
+
+  run.step_code = 3000;
+  run.screen.LocalMoveCursor(23, 1);
+  run.screen.LocalSetColour(7, 0);
+  dos::DeleteFile("DESC.TMP");
+}
+
+}  // namespace sift

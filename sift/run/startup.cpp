@@ -1,0 +1,187 @@
+#include "sift/run/startup.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dosservices/delay.h"
+#include "dosservices/dosfile.h"
+#include "dosservices/files.h"
+#include "dosservices/find.h"
+#include "dosservices/parsdlim.h"
+#include "dosservices/parsefsp.h"
+#include "dosservices/process.h"
+#include "dosservices/strlib.h"
+#include "sift/boardfiles/pcboard_dat.h"
+#include "sift/boardfiles/pcboard_sys.h"
+#include "sift/errors/run_abort.h"
+#include "sift/errors/runtime_errors.h"
+#include "sift/run/caller_line.h"
+#include "sift/run/description.h"
+#include "sift/run/read_config.h"
+#include "sift/run/upload_run.h"
+#include "sift/run/work_directory.h"
+#include "sift/text/text_lines.h"
+
+namespace sift {
+
+using boardfiles::AlarmOff;
+using boardfiles::ApplyLocalMode;
+using boardfiles::CallerPort;
+using boardfiles::CallerPortFromLines;
+using boardfiles::ConferenceNumber;
+using boardfiles::FullName;
+using boardfiles::GraphicsOn;
+using boardfiles::kLocalUserName;
+using boardfiles::NodeNumber;
+using boardfiles::NodeSuffix;
+using boardfiles::PcboardSysRecord;
+
+namespace {
+
+// The command line is read into a list of six words; an empty command line leaves it so.
+constexpr std::size_t kCommandWords = 6;
+
+std::string WithBackslash(std::string text) {
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text;
+}
+
+const std::string& Word(const std::vector<std::string>& words, std::size_t number) {
+  if (number > words.size()) AbortRun(kSubscriptOutOfRange);
+  return words[number - 1];
+}
+
+void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
+  run.step_code = 300;
+  std::vector<std::string> words = dos::PARSDLIM(dos::UpperCase(command_tail), " ", 3);
+  if (words.empty()) words.resize(kCommandWords);
+  if (words.size() > 3) {
+    run.local_mode = words[3] == "LOCAL";
+    run.test_mode = words[3] == "TEST";
+  }
+  run.upload_spec = Word(words, 1);
+  run.upload_path = run.upload_spec;
+  run.upload_name = dos::PARSEFSP(run.upload_spec).name;
+  run.home_dir = Word(words, 3);
+  const dos::FileSpecParts bbs = dos::PARSEFSP(WithBackslash(Word(words, 2)));
+  run.bbs_dir = (bbs.drive.empty() ? "" : bbs.drive + ":") + WithBackslash(bbs.directory);
+}
+
+void ReadPcboardSys(UploadRun& run) {
+  run.step_code = 400;
+  const std::string path = run.bbs_dir + "PCBOARD.SYS";
+  if (!dos::FileExists(path)) AbortRun(kStageJump);
+  run.step_code = 410;
+  dos::ReadFileResult file = dos::ReadWholeFile(path);
+  ThrowIfDosError(file.error);
+  run.pcboard_sys = PcboardSysRecord(file.bytes);
+  if (run.local_mode) ApplyLocalMode(run.pcboard_sys);
+  run.user_name = FullName(run.pcboard_sys);
+  run.conference = ConferenceNumber(run.pcboard_sys);
+}
+
+void ChooseConfigFile(UploadRun& run) {
+  run.step_code = 500;
+  run.home_dir = WithBackslash(run.home_dir);
+  run.config_path = run.home_dir + ConfigFileName(run.conference);
+  if (!dos::FileExists(run.config_path)) run.config_path = run.home_dir + "SIFT000.CFG";
+  if (!dos::FileExists(run.config_path)) AbortRun(kStageJump);
+}
+
+void FindUpload(UploadRun& run) {
+  dos::FindBuffer found;
+  if (dos::FindFirst(found, run.upload_spec, 0) != 0) return;
+  const dos::FileSpecParts spec = dos::PARSEFSP(run.upload_spec);
+  std::string path = spec.drive.empty() ? "" : spec.drive + ":";
+  if (!spec.directory.empty()) path += WithBackslash(spec.directory);
+  run.upload_path = path + dos::FoundName(found);
+  run.upload_date = dos::FoundDate(found);
+}
+
+void PrepareRun(UploadRun& run) {
+  run.step_code = 600;
+  const std::optional<std::string> door = dos::GetEnv("PCBDOOR");
+  run.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
+  PrepareWorkDirectory(run);
+  dos::DeleteFile(run.bbs_dir + "PCBFAIL.TXT");
+  run.bell = AlarmOff(run.pcboard_sys) ? '\0' : '\x07';
+  if (run.local_mode) run.bell = '\x07';  // the record already says graphics "Y"
+}
+
+std::vector<std::string> ReadPcboardDat(UploadRun& run) {
+  run.step_code = 700;
+  const std::string path = run.bbs_dir + "PCBOARD.DAT";
+  if (!dos::FileExists(path)) AbortRun(kStageJump);
+  run.step_code = 710;
+  std::vector<std::string> lines = ReadTextLines(path);
+  LineAt(lines, 30);
+  run.node_suffix = NodeSuffix(lines, NodeNumber(run.pcboard_sys));
+  const CallerPort port = CallerPortFromLines(lines);
+  run.port_kind = port.kind;
+  run.port = port.port;
+  run.irq = port.irq;
+  return lines;
+}
+
+}  // namespace
+
+void ShowNotReceived(UploadRun& run) {
+  const Colours& colours = run.screen.colours();
+  run.screen.SendToCaller(colours.reset + "\x1b[2J" + colours.bright_white + run.upload_path +
+                          colours.bright_red + run.bell + " was not received.");
+  dos::DelaySeconds(1);
+}
+
+StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
+  run.step_code = 200;
+  run.screen.LocalWrite("\x1b[?25l");
+  run.screen.LocalMoveCursor(1, 1);
+
+  ReadCommandLine(run, command_tail);
+  ReadPcboardSys(run);
+  ChooseConfigFile(run);
+  FindUpload(run);
+  ReadTesterConfig(run);
+  PrepareRun(run);
+
+  const std::vector<std::string> pcboard_dat = ReadPcboardDat(run);
+  if (!run.prodoor) {
+    ReadUpdescDescription(run, LineAt(pcboard_dat, 179));
+  } else if (!ReadDoorNamDescription(run)) {
+    return StartupOutcome::kEndRun;
+  }
+  if (run.description.empty()) run.description = kNoDescription;
+
+  run.caller_log_path = LineAt(pcboard_dat, 30) + run.node_suffix;
+  run.caller_log_known = true;
+  run.graphics = GraphicsOn(run.pcboard_sys);
+  run.screen.SetGraphics(run.graphics);
+  run.step_code = 820;
+  if (!dos::FileExists(run.caller_log_path)) AbortRun(kStageJump);
+
+  OpenCallerLine(run);
+
+  run.step_code = 1000;
+  run.screen.DrawFrame(run.config.bbsname);
+  if (!dos::FileExists(run.upload_path)) {
+    ShowNotReceived(run);
+    return StartupOutcome::kEndRun;
+  }
+  run.upload_name = dos::PARSEFSP(run.upload_path).name;
+  run.base_name = run.upload_name.substr(0, run.upload_name.find('.'));
+  run.extension = run.upload_name.find('.') == std::string::npos
+                      ? std::string(3, ' ')
+                      : run.upload_name.substr(run.upload_name.size() -
+                                               std::min<std::size_t>(3, run.upload_name.size()));
+  run.screen.ShowUploadName(run.upload_name);
+  if (run.local_mode) run.user_name = kLocalUserName;
+  run.screen.ShowUserName(run.user_name);
+
+  run.step_code = 1100;
+  run.screen.ShowDescription(run.description);
+  run.screen.PlaceCursorAfterUserName(run.user_name);
+  return StartupOutcome::kTestUpload;
+}
+
+}  // namespace sift

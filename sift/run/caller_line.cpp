@@ -29,34 +29,34 @@ dos::FlowControl FlowForHandshake(int handshake) {
 void OpenCallerLine(UploadRun& run) {
   run.step_code = 900;
   run.screen.SetRemoteOutput(false);
-  if (run.port == 0 || run.local_mode) return;
+  if (run.serial.port == 0 || run.local_mode) return;
 
-  const boardfiles::CallerPort port{run.port_kind, run.port, run.irq};
+  const boardfiles::CallerPort port{run.serial.port_kind, run.serial.port, run.serial.irq};
   dos::OpenLineResult opened =
       dos::OpenComPort(boardfiles::ComNumberOfPort(port), FlowForHandshake(run.config.handshake));
   dos::DelayTicks(kCarrierWaitTicks);
   if (opened.error != 0 || !opened.line || !opened.line->CarrierPresent()) {
     if (opened.line) opened.line->Close();
-    run.carrier_lost = true;
+    run.serial.carrier_lost = true;
     return;
   }
-  run.carrier_lost = false;
-  run.caller_line = std::move(opened.line);
-  run.screen.AttachCallerLine(run.caller_line.get());
+  run.serial.carrier_lost = false;
+  run.serial.line = std::move(opened.line);
+  run.screen.AttachCallerLine(run.serial.line.get());
   run.screen.SetRemoteOutput(true);
 }
 
 bool CallerLineActive(const UploadRun& run) {
-  return run.caller_line && !run.local_mode;
+  return run.serial.line && !run.local_mode;
 }
 
 void CloseCallerLine(UploadRun& run) {
   if (!CallerLineActive(run)) return;
-  run.caller_line->Purge();
-  run.caller_line->Close();
+  run.serial.line->Purge();
+  run.serial.line->Close();
   run.screen.SetRemoteOutput(false);
   run.screen.AttachCallerLine(nullptr);
-  run.caller_line.reset();
+  run.serial.line.reset();
 }
 
 }  // namespace sift

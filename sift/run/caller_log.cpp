@@ -8,7 +8,7 @@ namespace sift {
 
 void AppendCallerLog(UploadRun& run, std::string_view text) {
   if (run.local_mode) return;
-  ThrowIfDosError(boardfiles::AppendCallerLogRecord(run.caller_log_path, text));
+  ThrowIfDosError(boardfiles::AppendCallerLogRecord(run.places.caller_log_path, text));
 }
 
 }  // namespace sift

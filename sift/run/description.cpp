@@ -15,44 +15,45 @@ using boardfiles::kMaxDescriptionLines;
 namespace {
 
 void SetNoDescription(UploadRun& run) {
-  run.description = kNoDescription;
-  run.no_description = true;
+  run.door.description = kNoDescription;
+  run.door.no_description = true;
 }
 
 }  // namespace
 
 void ReadUpdescDescription(UploadRun& run, std::string_view updesc_dir) {
   run.step_code = 800;
-  run.description_path = std::string(updesc_dir) + "UPDESC." + run.node_suffix;
-  if (!dos::FileExists(run.description_path)) {
+  run.door.description_path = std::string(updesc_dir) + "UPDESC." + run.caller.node_suffix;
+  if (!dos::FileExists(run.door.description_path)) {
     SetNoDescription(run);
     return;
   }
-  const std::vector<std::string> lines = ReadTextLines(run.description_path);
-  run.description = boardfiles::UpdescDescription(LineAt(lines, 1));
+  const std::vector<std::string> lines = ReadTextLines(run.door.description_path);
+  run.door.description = boardfiles::UpdescDescription(LineAt(lines, 1));
   if (lines.size() - 1 > kMaxDescriptionLines) AbortRun(kSubscriptOutOfRange);
-  run.description_lines.assign(lines.begin() + 1, lines.end());
+  run.door.description_lines.assign(lines.begin() + 1, lines.end());
 }
 
 bool ReadDoorNamDescription(UploadRun& run) {
   run.step_code = 810;
-  run.description_path = run.bbs_dir + "$DOOR.NAM";
-  if (!dos::FileExists(run.description_path)) {
+  run.door.description_path = run.places.bbs_dir + "$DOOR.NAM";
+  if (!dos::FileExists(run.door.description_path)) {
     SetNoDescription(run);
     return true;
   }
   const std::optional<std::vector<std::string>> entry =
-      boardfiles::DoorNamEntryLines(ReadTextLines(run.description_path), run.upload_name);
+      boardfiles::DoorNamEntryLines(ReadTextLines(run.door.description_path), run.upload.name);
   if (!entry) {
     // The caller line is not open yet: the bell and the message reach the local screen only.
-    run.screen.SendToCaller(std::string(1, run.bell));
+    run.screen.SendToCaller(std::string(1, run.caller.bell));
     run.screen.LocalWrite("\x1b[2J\x1b[1;1H");
     run.screen.LocalSetColour(4, 0);
-    run.screen.LocalWrite("Unable to parse " + run.description_path + " properly.  Aborting...");
+    run.screen.LocalWrite("Unable to parse " + run.door.description_path +
+                          " properly.  Aborting...");
     return false;
   }
   if (!entry->empty() && entry->front().size() > 2) {
-    run.description = entry->front().substr(2, kDescriptionLength);
+    run.door.description = entry->front().substr(2, kDescriptionLength);
   }
   return true;
 }

@@ -1,9 +1,9 @@
 #include "sift/run/end_run.h"
 
 #include "dosservices/files.h"
-#include "sift/run/caller_line.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/caller_line.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
 
@@ -18,8 +18,8 @@ void EndRun(UploadRun& run) {
 
   run.step_code = 2900;
   if (CallerLineActive(run)) {
-    run.caller_line->Purge();
-    run.screen.PlaceCursorAfterUserName(run.user_name);
+    run.serial.line->Purge();
+    run.screen.PlaceCursorAfterUserName(run.caller.user_name);
     CloseCallerLine(run);
   }
 

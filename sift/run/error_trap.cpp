@@ -7,15 +7,15 @@
 #include "dosservices/clock.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
-#include "sift/run/caller_line.h"
-#include "sift/run/caller_log.h"
-#include "sift/text/date_time_text.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/caller_line.h"
+#include "sift/run/caller_log.h"
 #include "sift/run/step_descriptions.h"
-#include "sift/text/text_lines.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
+#include "sift/text/date_time_text.h"
+#include "sift/text/text_lines.h"
 
 namespace sift {
 
@@ -40,7 +40,7 @@ void Guarded(Part&& part) noexcept {
 bool LogAndShowReport(UploadRun& run, int error_number) {
   // Before step 500 the home directory may still lack its "\"; the file is looked for inside
   // it all the same, so that an early fault is reported too.
-  std::string serror_path = run.home_dir;
+  std::string serror_path = run.places.home_dir;
   if (!serror_path.empty() && serror_path.back() != '\\') serror_path += '\\';
   serror_path += kStepDescriptionsName;
   if (!dos::FileExists(serror_path)) return false;
@@ -70,7 +70,7 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
     run.screen.SendToCaller(colours.reset + "\x1b[2J\n\r");
     const std::string lead = " " + colours.bright_red;
     std::string report =
-        lead + run.bell + "Error " + std::to_string(error_number) + " has occured!\n\r";
+        lead + run.caller.bell + "Error " + std::to_string(error_number) + " has occured!\n\r";
     report += lead + "FUBAR Number: " + code_text + "\n\r";
     report += lead + "Occured while: " + step.description + "\n\r";
     if (step_code == kMissingKeyStep)
@@ -82,7 +82,7 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
   bool written = false;
   Guarded([&] {
     run.step_code = 3200;
-    if (!run.local_mode && run.caller_log_known) {
+    if (!run.local_mode && run.places.caller_log_known) {
       AppendCallerLog(run, InternalErrorLine(error_number));
       written = true;
     }
@@ -122,7 +122,7 @@ void ReportError(UploadRun& run, int error_number) noexcept {
 
   Guarded([&] {
     run.step_code = 3320;
-    if (!run.local_mode && run.caller_log_known && !logged) {
+    if (!run.local_mode && run.places.caller_log_known && !logged) {
       AppendCallerLog(run, InternalErrorLine(error_number));
     }
   });

@@ -22,7 +22,7 @@ ConfigReadEvents ConfigEventsFor(UploadRun& run) {
 
 void ReadTesterConfig(UploadRun& run) {
   run.step_code = 510;
-  const std::vector<std::string> lines = ReadTextLines(run.config_path);
+  const std::vector<std::string> lines = ReadTextLines(run.places.config_path);
   // The file is read into a list of 200 lines; a 201st line is beyond its bound.
   if (lines.size() > kMaxConfigLines) AbortRun(kSubscriptOutOfRange);
   run.config = BuildTesterConfig(lines, ConfigEventsFor(run));

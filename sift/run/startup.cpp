@@ -60,67 +60,68 @@ void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
     run.local_mode = words[3] == "LOCAL";
     run.test_mode = words[3] == "TEST";
   }
-  run.upload_spec = Word(words, 1);
-  run.upload_path = run.upload_spec;
-  run.upload_name = dos::PARSEFSP(run.upload_spec).name;
-  run.home_dir = Word(words, 3);
+  run.upload.spec = Word(words, 1);
+  run.upload.path = run.upload.spec;
+  run.upload.name = dos::PARSEFSP(run.upload.spec).name;
+  run.places.home_dir = Word(words, 3);
   const dos::FileSpecParts bbs = dos::PARSEFSP(WithBackslash(Word(words, 2)));
-  run.bbs_dir = (bbs.drive.empty() ? "" : bbs.drive + ":") + WithBackslash(bbs.directory);
+  run.places.bbs_dir = (bbs.drive.empty() ? "" : bbs.drive + ":") + WithBackslash(bbs.directory);
 }
 
 void ReadPcboardSys(UploadRun& run) {
   run.step_code = 400;
-  const std::string path = run.bbs_dir + "PCBOARD.SYS";
+  const std::string path = run.places.bbs_dir + "PCBOARD.SYS";
   if (!dos::FileExists(path)) AbortRun(kStageJump);
   run.step_code = 410;
   dos::ReadFileResult file = dos::ReadWholeFile(path);
   ThrowIfDosError(file.error);
-  run.pcboard_sys = PcboardSysRecord(file.bytes);
-  if (run.local_mode) ApplyLocalMode(run.pcboard_sys);
-  run.user_name = FullName(run.pcboard_sys);
-  run.conference = ConferenceNumber(run.pcboard_sys);
+  run.caller.pcboard_sys = PcboardSysRecord(file.bytes);
+  if (run.local_mode) ApplyLocalMode(run.caller.pcboard_sys);
+  run.caller.user_name = FullName(run.caller.pcboard_sys);
+  run.caller.conference = ConferenceNumber(run.caller.pcboard_sys);
 }
 
 void ChooseConfigFile(UploadRun& run) {
   run.step_code = 500;
-  run.home_dir = WithBackslash(run.home_dir);
-  run.config_path = run.home_dir + ConfigFileName(run.conference);
-  if (!dos::FileExists(run.config_path)) run.config_path = run.home_dir + "SIFT000.CFG";
-  if (!dos::FileExists(run.config_path)) AbortRun(kStageJump);
+  run.places.home_dir = WithBackslash(run.places.home_dir);
+  run.places.config_path = run.places.home_dir + ConfigFileName(run.caller.conference);
+  if (!dos::FileExists(run.places.config_path))
+    run.places.config_path = run.places.home_dir + "SIFT000.CFG";
+  if (!dos::FileExists(run.places.config_path)) AbortRun(kStageJump);
 }
 
 void FindUpload(UploadRun& run) {
   dos::FindBuffer found;
-  if (dos::FindFirst(found, run.upload_spec, 0) != 0) return;
-  const dos::FileSpecParts spec = dos::PARSEFSP(run.upload_spec);
+  if (dos::FindFirst(found, run.upload.spec, 0) != 0) return;
+  const dos::FileSpecParts spec = dos::PARSEFSP(run.upload.spec);
   std::string path = spec.drive.empty() ? "" : spec.drive + ":";
   if (!spec.directory.empty()) path += WithBackslash(spec.directory);
-  run.upload_path = path + dos::FoundName(found);
-  run.upload_date = dos::FoundDate(found);
+  run.upload.path = path + dos::FoundName(found);
+  run.upload.date = dos::FoundDate(found);
 }
 
 void PrepareRun(UploadRun& run) {
   run.step_code = 600;
   const std::optional<std::string> door = dos::GetEnv("PCBDOOR");
-  run.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
+  run.door.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
   PrepareWorkDirectory(run);
-  dos::DeleteFile(run.bbs_dir + "PCBFAIL.TXT");
-  run.bell = AlarmOff(run.pcboard_sys) ? '\0' : '\x07';
-  if (run.local_mode) run.bell = '\x07';  // the record already says graphics "Y"
+  dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
+  run.caller.bell = AlarmOff(run.caller.pcboard_sys) ? '\0' : '\x07';
+  if (run.local_mode) run.caller.bell = '\x07';  // the record already says graphics "Y"
 }
 
 std::vector<std::string> ReadPcboardDat(UploadRun& run) {
   run.step_code = 700;
-  const std::string path = run.bbs_dir + "PCBOARD.DAT";
+  const std::string path = run.places.bbs_dir + "PCBOARD.DAT";
   if (!dos::FileExists(path)) AbortRun(kStageJump);
   run.step_code = 710;
   std::vector<std::string> lines = ReadTextLines(path);
   LineAt(lines, 30);
-  run.node_suffix = NodeSuffix(lines, NodeNumber(run.pcboard_sys));
+  run.caller.node_suffix = NodeSuffix(lines, NodeNumber(run.caller.pcboard_sys));
   const CallerPort port = CallerPortFromLines(lines);
-  run.port_kind = port.kind;
-  run.port = port.port;
-  run.irq = port.irq;
+  run.serial.port_kind = port.kind;
+  run.serial.port = port.port;
+  run.serial.irq = port.irq;
   return lines;
 }
 
@@ -128,8 +129,8 @@ std::vector<std::string> ReadPcboardDat(UploadRun& run) {
 
 void ShowNotReceived(UploadRun& run) {
   const Colours& colours = run.screen.colours();
-  run.screen.SendToCaller(colours.reset + "\x1b[2J" + colours.bright_white + run.upload_path +
-                          colours.bright_red + run.bell + " was not received.");
+  run.screen.SendToCaller(colours.reset + "\x1b[2J" + colours.bright_white + run.upload.path +
+                          colours.bright_red + run.caller.bell + " was not received.");
   dos::DelaySeconds(1);
 }
 
@@ -146,41 +147,42 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   PrepareRun(run);
 
   const std::vector<std::string> pcboard_dat = ReadPcboardDat(run);
-  if (!run.prodoor) {
+  if (!run.door.prodoor) {
     ReadUpdescDescription(run, LineAt(pcboard_dat, 179));
   } else if (!ReadDoorNamDescription(run)) {
     return StartupOutcome::kEndRun;
   }
-  if (run.description.empty()) run.description = kNoDescription;
+  if (run.door.description.empty()) run.door.description = kNoDescription;
 
-  run.caller_log_path = LineAt(pcboard_dat, 30) + run.node_suffix;
-  run.caller_log_known = true;
-  run.graphics = GraphicsOn(run.pcboard_sys);
-  run.screen.SetGraphics(run.graphics);
+  run.places.caller_log_path = LineAt(pcboard_dat, 30) + run.caller.node_suffix;
+  run.places.caller_log_known = true;
+  run.caller.graphics = GraphicsOn(run.caller.pcboard_sys);
+  run.screen.SetGraphics(run.caller.graphics);
   run.step_code = 820;
-  if (!dos::FileExists(run.caller_log_path)) AbortRun(kStageJump);
+  if (!dos::FileExists(run.places.caller_log_path)) AbortRun(kStageJump);
 
   OpenCallerLine(run);
 
   run.step_code = 1000;
   run.screen.DrawFrame(run.config.bbsname);
-  if (!dos::FileExists(run.upload_path)) {
+  if (!dos::FileExists(run.upload.path)) {
     ShowNotReceived(run);
     return StartupOutcome::kEndRun;
   }
-  run.upload_name = dos::PARSEFSP(run.upload_path).name;
-  run.base_name = run.upload_name.substr(0, run.upload_name.find('.'));
-  run.extension = run.upload_name.find('.') == std::string::npos
-                      ? std::string(3, ' ')
-                      : run.upload_name.substr(run.upload_name.size() -
-                                               std::min<std::size_t>(3, run.upload_name.size()));
-  run.screen.ShowUploadName(run.upload_name);
-  if (run.local_mode) run.user_name = kLocalUserName;
-  run.screen.ShowUserName(run.user_name);
+  run.upload.name = dos::PARSEFSP(run.upload.path).name;
+  run.upload.base_name = run.upload.name.substr(0, run.upload.name.find('.'));
+  run.upload.extension =
+      run.upload.name.find('.') == std::string::npos
+          ? std::string(3, ' ')
+          : run.upload.name.substr(run.upload.name.size() -
+                                   std::min<std::size_t>(3, run.upload.name.size()));
+  run.screen.ShowUploadName(run.upload.name);
+  if (run.local_mode) run.caller.user_name = kLocalUserName;
+  run.screen.ShowUserName(run.caller.user_name);
 
   run.step_code = 1100;
-  run.screen.ShowDescription(run.description);
-  run.screen.PlaceCursorAfterUserName(run.user_name);
+  run.screen.ShowDescription(run.door.description);
+  run.screen.PlaceCursorAfterUserName(run.caller.user_name);
   return StartupOutcome::kTestUpload;
 }
 

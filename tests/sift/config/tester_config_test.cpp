@@ -190,7 +190,7 @@ TEST(TesterConfigTest, AtMost200LinesAreRead) {
     while (lines.size() < total) lines.insert(lines.begin(), "; comment");
     testing_support::WriteFile(dir / "SIFT000.CFG", sift_test::ConfigText(lines));
     QuietRun quiet;
-    quiet.run.config_path = "SIFT000.CFG";
+    quiet.run.places.config_path = "SIFT000.CFG";
     if (total == 200) {
       EXPECT_NO_THROW(sift::ReadTesterConfig(quiet.run));
       continue;

@@ -18,7 +18,7 @@ TEST(CallerLogTest, AppendsAfterTheLastWholeRecordExceptInLocalMode) {
   const std::string old(100, 'o');
   testing_support::WriteFile(dir / "CALLER1", old);
   sift::UploadRun run([](std::string_view) {});
-  run.caller_log_path = "CALLER1";
+  run.places.caller_log_path = "CALLER1";
   sift::AppendCallerLog(run, "      Sifter > Internal error 53");
   const std::string log = testing_support::ReadFile(dir / "CALLER1");
   ASSERT_EQ(log.size(), 128u);

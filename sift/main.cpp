@@ -5,8 +5,9 @@
 #include "sift/run/end_run.h"
 #include "sift/run/error_trap.h"
 #include "sift/run/startup.h"
-#include "sift/stages/sequence.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
+#include "sift/stages/sequence.h"
 
 int main(int argc, char** argv) {
   // The command tail as DOS hands it over: the arguments joined by single blanks.
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   }
 
   sift::UploadRun run;
-  run.step_code = 100;
+  run.step_code = sift::step::kInstallErrorTrap;
   sift::RunWithErrorTrap(run, [&] {
     if (sift::Startup(run, command_tail) == sift::StartupOutcome::kTestUpload) {
       sift::RunTestSequence(run);

@@ -3,6 +3,7 @@
 #include "dosservices/delay.h"
 #include "dosservices/serial.h"
 #include "sift/boardfiles/pcboard_dat.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 
 namespace sift {
@@ -27,7 +28,7 @@ dos::FlowControl FlowForHandshake(int handshake) {
 }  // namespace
 
 void OpenCallerLine(UploadRun& run) {
-  run.step_code = 900;
+  run.step_code = step::kOpenCallerLine;
   run.screen.SetRemoteOutput(false);
   if (run.serial.port == 0 || run.local_mode) return;
 

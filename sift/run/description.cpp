@@ -4,6 +4,7 @@
 #include "sift/boardfiles/description_files.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "sift/text/text_lines.h"
 
@@ -22,7 +23,7 @@ void SetNoDescription(UploadRun& run) {
 }  // namespace
 
 void ReadUpdescDescription(UploadRun& run, std::string_view updesc_dir) {
-  run.step_code = 800;
+  run.step_code = step::kReadUpdescDescription;
   run.door.description_path = std::string(updesc_dir) + "UPDESC." + run.caller.node_suffix;
   if (!dos::FileExists(run.door.description_path)) {
     SetNoDescription(run);
@@ -35,7 +36,7 @@ void ReadUpdescDescription(UploadRun& run, std::string_view updesc_dir) {
 }
 
 bool ReadDoorNamDescription(UploadRun& run) {
-  run.step_code = 810;
+  run.step_code = step::kReadDoorNam;
   run.door.description_path = run.places.bbs_dir + "$DOOR.NAM";
   if (!dos::FileExists(run.door.description_path)) {
     SetNoDescription(run);

@@ -1,4 +1,5 @@
 #include "sift/run/error_trap.h"
+#include "sift/screen/ansi.h"
 
 #include <exception>
 #include <string>
@@ -11,6 +12,7 @@
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/caller_line.h"
 #include "sift/run/caller_log.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/step_descriptions.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
@@ -21,7 +23,7 @@ namespace sift {
 
 namespace {
 
-constexpr int kMissingKeyStep = 520;
+constexpr int kMissingKeyStep = step::kLookUpConfigKey;
 
 std::string InternalErrorLine(int error_number) {
   return "      Sifter > Internal error " + std::to_string(error_number);
@@ -81,7 +83,7 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
 
   bool written = false;
   Guarded([&] {
-    run.step_code = 3200;
+    run.step_code = step::kReportCallerLog;
     if (!run.local_mode && run.places.caller_log_known) {
       AppendCallerLog(run, InternalErrorLine(error_number));
       written = true;
@@ -113,28 +115,28 @@ void ReportError(UploadRun& run, int error_number) noexcept {
     if (report == 2) break;  // the repeated report leaves the work directory alone
     bool removed = true;
     Guarded([&] {
-      run.step_code = 3300;
+      run.step_code = step::kReportWorkDirectory;
       removed = WipeWorkDirectory(run);
     });
     if (removed) break;
-    run.step_code = 3310;
+    run.step_code = step::kReportWorkDirectoryStays;
   }
 
   Guarded([&] {
-    run.step_code = 3320;
+    run.step_code = step::kReportLateCallerLog;
     if (!run.local_mode && run.places.caller_log_known && !logged) {
       AppendCallerLog(run, InternalErrorLine(error_number));
     }
   });
   Guarded([&] {
-    run.step_code = 3330;
+    run.step_code = step::kReportCallerLine;
     CloseCallerLine(run);
   });
   Guarded([&] {
-    run.step_code = 3340;
+    run.step_code = step::kReportExit;
     run.screen.LocalMoveCursor(23, 1);
     run.screen.LocalSetColour(7, 0);
-    run.screen.LocalWrite("\x1b[?25h");  // the cursor hidden at the start is shown again
+    run.screen.LocalWrite(kShowCursor);  // the cursor hidden at the start is shown again
   });
 }
 

@@ -1,6 +1,7 @@
 #include "sift/run/run_tool.h"
 
 #include "dosservices/process.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 
 namespace sift {
@@ -17,7 +18,7 @@ std::string ToolCommandLine(std::string_view runner, std::string_view tool_path,
 
 int RunTool(UploadRun& run, std::string_view tool_path, std::string_view arguments) {
   const int stage_step = run.step_code;
-  run.step_code = 3700;
+  run.step_code = step::kRunTool;
   run.tool.path = tool_path;
   run.tool.arguments = arguments;
   const int result = dos::RunProgram(ToolCommandLine(run.config.sshellpath, tool_path, arguments));

@@ -1,4 +1,5 @@
 #include "sift/run/startup.h"
+#include "sift/screen/ansi.h"
 
 #include <algorithm>
 #include <string>
@@ -19,6 +20,7 @@
 #include "sift/run/caller_line.h"
 #include "sift/run/description.h"
 #include "sift/run/read_config.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
 #include "sift/text/text_lines.h"
@@ -53,7 +55,7 @@ const std::string& Word(const std::vector<std::string>& words, std::size_t numbe
 }
 
 void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
-  run.step_code = 300;
+  run.step_code = step::kReadCommandLine;
   std::vector<std::string> words = dos::PARSDLIM(dos::UpperCase(command_tail), " ", 3);
   if (words.empty()) words.resize(kCommandWords);
   if (words.size() > 3) {
@@ -69,10 +71,10 @@ void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
 }
 
 void ReadPcboardSys(UploadRun& run) {
-  run.step_code = 400;
+  run.step_code = step::kLocatePcboardSys;
   const std::string path = run.places.bbs_dir + "PCBOARD.SYS";
   if (!dos::FileExists(path)) AbortRun(kStageJump);
-  run.step_code = 410;
+  run.step_code = step::kReadPcboardSys;
   dos::ReadFileResult file = dos::ReadWholeFile(path);
   ThrowIfDosError(file.error);
   run.caller.pcboard_sys = PcboardSysRecord(file.bytes);
@@ -82,7 +84,7 @@ void ReadPcboardSys(UploadRun& run) {
 }
 
 void ChooseConfigFile(UploadRun& run) {
-  run.step_code = 500;
+  run.step_code = step::kChooseConfigFile;
   run.places.home_dir = WithBackslash(run.places.home_dir);
   run.places.config_path = run.places.home_dir + ConfigFileName(run.caller.conference);
   if (!dos::FileExists(run.places.config_path))
@@ -101,7 +103,7 @@ void FindUpload(UploadRun& run) {
 }
 
 void PrepareRun(UploadRun& run) {
-  run.step_code = 600;
+  run.step_code = step::kPrepareRun;
   const std::optional<std::string> door = dos::GetEnv("PCBDOOR");
   run.door.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
   PrepareWorkDirectory(run);
@@ -111,10 +113,10 @@ void PrepareRun(UploadRun& run) {
 }
 
 std::vector<std::string> ReadPcboardDat(UploadRun& run) {
-  run.step_code = 700;
+  run.step_code = step::kLocatePcboardDat;
   const std::string path = run.places.bbs_dir + "PCBOARD.DAT";
   if (!dos::FileExists(path)) AbortRun(kStageJump);
-  run.step_code = 710;
+  run.step_code = step::kReadPcboardDat;
   std::vector<std::string> lines = ReadTextLines(path);
   LineAt(lines, 30);
   run.caller.node_suffix = NodeSuffix(lines, NodeNumber(run.caller.pcboard_sys));
@@ -129,14 +131,15 @@ std::vector<std::string> ReadPcboardDat(UploadRun& run) {
 
 void ShowNotReceived(UploadRun& run) {
   const Colours& colours = run.screen.colours();
-  run.screen.SendToCaller(colours.reset + "\x1b[2J" + colours.bright_white + run.upload.path +
-                          colours.bright_red + run.caller.bell + " was not received.");
+  run.screen.SendToCaller(colours.reset + std::string(kClearScreen) + colours.bright_white +
+                          run.upload.path + colours.bright_red + run.caller.bell +
+                          " was not received.");
   dos::DelaySeconds(1);
 }
 
 StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
-  run.step_code = 200;
-  run.screen.LocalWrite("\x1b[?25l");
+  run.step_code = step::kCreateLists;
+  run.screen.LocalWrite(kHideCursor);
   run.screen.LocalMoveCursor(1, 1);
 
   ReadCommandLine(run, command_tail);
@@ -158,12 +161,12 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   run.places.caller_log_known = true;
   run.caller.graphics = GraphicsOn(run.caller.pcboard_sys);
   run.screen.SetGraphics(run.caller.graphics);
-  run.step_code = 820;
+  run.step_code = step::kLocateCallerLog;
   if (!dos::FileExists(run.places.caller_log_path)) AbortRun(kStageJump);
 
   OpenCallerLine(run);
 
-  run.step_code = 1000;
+  run.step_code = step::kDrawFrame;
   run.screen.DrawFrame(run.config.bbsname);
   if (!dos::FileExists(run.upload.path)) {
     ShowNotReceived(run);
@@ -180,7 +183,7 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   if (run.local_mode) run.caller.user_name = kLocalUserName;
   run.screen.ShowUserName(run.caller.user_name);
 
-  run.step_code = 1100;
+  run.step_code = step::kShowUpload;
   run.screen.ShowDescription(run.door.description);
   run.screen.PlaceCursorAfterUserName(run.caller.user_name);
   return StartupOutcome::kTestUpload;

@@ -18,7 +18,7 @@
 //   screen.AttachCallerLine(line.get());   // non-owning; the line outlives the screen's use
 //   screen.SetRemoteOutput(true);
 //   screen.DrawFrame(config.bbsname);
-//   screen.ShowStageStart(12, "Check CRC integrity of files :");
+//   screen.ShowStageStart(kIntegrityRow, "Check CRC integrity of files :");
 #pragma once
 
 #include <functional>

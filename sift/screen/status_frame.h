@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sift/screen/ansi.h"
+
 namespace sift {
 
 inline constexpr int kFrameRows = 23;
@@ -35,11 +37,21 @@ inline constexpr int kNameColumn = 36;
 inline constexpr int kDescriptionRow = 10;
 inline constexpr int kDescriptionColumn = 17;
 
+// The test lines, one row per group of stages.
+inline constexpr int kIntegrityRow = 12;         // CRC integrity, trashcan, GIF
+inline constexpr int kAgeRow = 13;               // age check
+inline constexpr int kEmbeddedRow = 14;          // embedded archives, TD0 disk images
+inline constexpr int kVirusRow = 15;             // virus scan
+inline constexpr int kCommentRow = 17;           // archive comment
+inline constexpr int kAdvertisingRow = 18;       // advertising removal
+inline constexpr int kDescriptionStageRow = 19;  // description from FILE_ID.DIZ, date line
+inline constexpr int kDuplicatesRow = 20;        // duplicate check
+
 inline constexpr int kResultMarkerColumn = 4;
 inline constexpr int kActivityMarkerColumn = 6;
 inline constexpr int kLabelColumn = 8;
 inline constexpr int kResultColumn = 39;
-inline constexpr int kBottomRow = 22;
+inline constexpr int kBottomRow = 22;  // the bottom line
 
 // CP437 characters of the frame and the test lines.
 inline constexpr char kFullBlock = static_cast<char>(219);
@@ -47,9 +59,6 @@ inline constexpr char kLowerHalfBlock = static_cast<char>(220);
 inline constexpr char kUpperHalfBlock = static_cast<char>(223);
 inline constexpr char kHorizontalLine = static_cast<char>(196);
 inline constexpr char kSmallSquare = static_cast<char>(254);
-
-inline constexpr std::string_view kClearScreen = "\x1b[2J";
-inline constexpr std::string_view kLineEnd = "\n\r";
 
 // FrameRows: the 23 rows of the frame, 78 characters each (column 1 to 78).
 const std::array<std::string, kFrameRows>& FrameRows();

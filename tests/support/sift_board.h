@@ -78,6 +78,11 @@ class SiftBoard {
 // FubarNumbers: the step codes of the reports in a SIFT.ERR text, in order.
 std::vector<std::string> FubarNumbers(std::string_view error_log);
 
+// StepText: a step code as the report prints it.
+inline std::string StepText(int step_code) {
+  return std::to_string(step_code);
+}
+
 // ----- definitions -----
 
 inline std::vector<std::string> BaseConfigLines() {

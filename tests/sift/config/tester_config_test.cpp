@@ -8,6 +8,7 @@
 
 #include "sift/errors/run_abort.h"
 #include "sift/run/read_config.h"
+#include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
@@ -128,7 +129,7 @@ TEST(TesterConfigTest, MissingOrEmptyKeyStopsAtStep520WithTheKey) {
       ADD_FAILURE() << "no abort";
     } catch (const sift::RunAbort& abort) {
       EXPECT_EQ(abort.error_number(), 0);
-      EXPECT_EQ(quiet.run.step_code, 520);
+      EXPECT_EQ(quiet.run.step_code, sift::step::kLookUpConfigKey);
       EXPECT_EQ(quiet.run.config_key, c.drop);
     }
   }
@@ -200,7 +201,7 @@ TEST(TesterConfigTest, AtMost200LinesAreRead) {
       ADD_FAILURE() << "no abort";
     } catch (const sift::RunAbort& abort) {
       EXPECT_EQ(abort.error_number(), 9);
-      EXPECT_EQ(quiet.run.step_code, 510);
+      EXPECT_EQ(quiet.run.step_code, sift::step::kReadConfigFile);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sift/run/step_codes.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 
@@ -15,6 +16,8 @@ namespace {
 using sift_test::BaseConfigLines;
 using sift_test::ConfigText;
 using sift_test::FubarNumbers;
+using sift_test::StepText;
+namespace step = sift::step;
 using sift_test::SiftBoard;
 
 TEST(BadInputTest, EachCaseEndsInItsDocumentedOutcome) {
@@ -28,21 +31,22 @@ TEST(BadInputTest, EachCaseEndsInItsDocumentedOutcome) {
   const Case cases[] = {
       {"PCBOARD.DAT without line 179",
        [](const SiftBoard& b) { b.WritePcboardDat({}, 100); },
-       {"710"},
+       {StepText(step::kReadPcboardDat)},
        "Error 62 has occured!"},
       {"PCBOARD.DAT without line 30",
        [](const SiftBoard& b) { b.WritePcboardDat({}, 20); },
-       {"710"},
+       {StepText(step::kReadPcboardDat)},
        "Error 62 has occured!"},
       {"empty PCBOARD.DAT",
        [](const SiftBoard& b) { b.Write("PCB/PCBOARD.DAT", ""); },
-       {"710"},
+       {StepText(step::kReadPcboardDat)},
        "Error 62 has occured!"},
       {"truncated PCBOARD.SYS",
        [](const SiftBoard& b) {
          b.Write("PCB/PCBOARD.SYS", b.Read("PCB/PCBOARD.SYS").substr(0, 50));
        },
-       {"820"},  // the node byte reads as 0: the log CALLER0 is not there
+       {StepText(
+           step::kLocateCallerLog)},  // the node byte reads as 0: the log CALLER0 is not there
        ""},
       {"binary bytes in the configuration",
        [](const SiftBoard& b) {
@@ -62,11 +66,11 @@ TEST(BadInputTest, EachCaseEndsInItsDocumentedOutcome) {
          while (lines.size() < 201) lines.push_back("; comment");
          b.Write("SIFT/SIFT000.CFG", ConfigText(lines));
        },
-       {"510"},
+       {StepText(step::kReadConfigFile)},
        "Error 9 has occured!"},
       {"an empty configuration",
        [](const SiftBoard& b) { b.Write("SIFT/SIFT000.CFG", ""); },
-       {"520"},
+       {StepText(step::kLookUpConfigKey)},
        "Missing value for: handshake="},
       {"a number out of range",
        [](const SiftBoard& b) {
@@ -74,7 +78,7 @@ TEST(BadInputTest, EachCaseEndsInItsDocumentedOutcome) {
          lines.push_back("scanerrorlevel=99999");
          b.Write("SIFT/SIFT000.CFG", ConfigText(lines));
        },
-       {"520"},
+       {StepText(step::kLookUpConfigKey)},
        "Error 6 has occured!"},
       {"a four-digit conference",
        [](const SiftBoard& b) {
@@ -90,7 +94,7 @@ TEST(BadInputTest, EachCaseEndsInItsDocumentedOutcome) {
        ""},
       {"an empty UPDESC file",
        [](const SiftBoard& b) { b.Write("PCB/UPDESC.1", ""); },
-       {"800"},
+       {StepText(step::kReadUpdescDescription)},
        "Error 62 has occured!"},
       {"more than 30 description lines",
        [&](const SiftBoard& b) {
@@ -98,14 +102,15 @@ TEST(BadInputTest, EachCaseEndsInItsDocumentedOutcome) {
          for (int i = 0; i < 31; ++i) text += "more\r\n";
          b.Write("PCB/UPDESC.1", text);
        },
-       {"800"},
+       {StepText(step::kReadUpdescDescription)},
        "Error 9 has occured!"},
       {"binary bytes in SERROR.DAT",
        [](const SiftBoard& b) {
          b.Write("SIFT/SERROR.DAT", std::string("\x00\xFF,\x1b[2J\r\n700\n\xFE,\"unclosed", 24));
          b.Remove("PCB/PCBOARD.DAT");
        },
-       {"700"},  // fields pair up across lines: "700" meets its description "\xFE"
+       {StepText(step::kLocatePcboardDat)},  // fields pair up across lines: "700" meets its
+                                             // description "\xFE"
        ""},
   };
   for (const Case& c : cases) {

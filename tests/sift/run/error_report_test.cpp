@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sift/boardfiles/caller_log.h"
+#include "sift/run/step_codes.h"
 #include "sift/text/text_lines.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"
@@ -15,6 +16,8 @@ namespace {
 using sift_test::BaseConfigLines;
 using sift_test::ConfigText;
 using sift_test::FubarNumbers;
+using sift_test::StepText;
+namespace step = sift::step;
 using sift_test::SiftBoard;
 
 // MatchesDigits: the text has the pattern's length, a digit wherever the pattern has '9' and
@@ -76,7 +79,9 @@ TEST(ErrorReportTest, ErrorLogLinesForAMissingKey) {
 
   // A second report is appended.
   board.Run(board.StandardArgs());
-  EXPECT_EQ(FubarNumbers(board.ErrorLog()), (std::vector<std::string>{"520", "520"}));
+  EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+            (std::vector<std::string>{StepText(step::kLookUpConfigKey),
+                                      StepText(step::kLookUpConfigKey)}));
 }
 
 TEST(ErrorReportTest, StepWithoutRecordUsesTheLastRecord) {
@@ -96,7 +101,9 @@ TEST(ErrorReportTest, UnremovableWorkDirectoryGivesExactlyTwoReports) {
   board.Write("LOG/CALLER1", std::string(100, 'o'));  // a partial record at the end
   const auto result = board.Run(board.StandardArgs());
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FubarNumbers(board.ErrorLog()), (std::vector<std::string>{"2800", "3310"}));
+  EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+            (std::vector<std::string>{StepText(step::kEndWorkDirectory),
+                                      StepText(step::kReportWorkDirectoryStays)}));
   EXPECT_NE(board.ErrorLog().find("Occured while: Error report: the work directory cannot be "
                                   "removed"),
             std::string::npos);
@@ -133,7 +140,9 @@ TEST(ErrorReportTest, LocalModeWritesNoCallerLogLine) {
   SiftBoard board;
   MakeWorkDirUnremovable(board);
   board.Run(board.StandardArgs({"LOCAL"}));
-  EXPECT_EQ(FubarNumbers(board.ErrorLog()), (std::vector<std::string>{"2800", "3310"}));
+  EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+            (std::vector<std::string>{StepText(step::kEndWorkDirectory),
+                                      StepText(step::kReportWorkDirectoryStays)}));
   EXPECT_EQ(board.Read("LOG/CALLER1"), "");
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sift/run/step_codes.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
@@ -13,6 +14,8 @@ namespace {
 using sift_test::BaseConfigLines;
 using sift_test::ConfigText;
 using sift_test::FubarNumbers;
+using sift_test::StepText;
+namespace step = sift::step;
 using sift_test::PcboardSys;
 using sift_test::SiftBoard;
 using testing_support::ScopedEnv;
@@ -68,10 +71,10 @@ TEST(StartupTest, MissingBbsFilesEndInTheReportWithTheirStep) {
     std::string step;
   };
   const Case cases[] = {
-      {"PCB/PCBOARD.SYS", "400"},
-      {"SIFT/SIFT000.CFG", "500"},
-      {"PCB/PCBOARD.DAT", "700"},
-      {"LOG/CALLER1", "820"},
+      {"PCB/PCBOARD.SYS", StepText(step::kLocatePcboardSys)},
+      {"SIFT/SIFT000.CFG", StepText(step::kChooseConfigFile)},
+      {"PCB/PCBOARD.DAT", StepText(step::kLocatePcboardDat)},
+      {"LOG/CALLER1", StepText(step::kLocateCallerLog)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
@@ -93,9 +96,9 @@ TEST(StartupTest, CommandLineWords) {
   };
   const Case cases[] = {
       // Two blanks between words give an empty word: the BBS directory is then "\".
-      {{"C:\\UP\\FILE.ZIP", "", "C:\\PCB", "C:\\SIFT"}, "400", "0"},
+      {{"C:\\UP\\FILE.ZIP", "", "C:\\PCB", "C:\\SIFT"}, StepText(step::kLocatePcboardSys), "0"},
       // Too few words: the missing word is beyond the list (runtime error 9).
-      {{"C:\\UP\\FILE.ZIP", "C:\\PCB"}, "300", "9"},
+      {{"C:\\UP\\FILE.ZIP", "C:\\PCB"}, StepText(step::kReadCommandLine), "9"},
       // A fourth word other than LOCAL or TEST changes nothing.
       {{"C:\\UP\\FILE.ZIP", "C:\\PCB", "C:\\SIFT", "REMOTE"}, "", ""},
   };

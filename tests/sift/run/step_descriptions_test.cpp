@@ -1,6 +1,8 @@
 // SERROR.DAT, the sysop's descriptions of the step codes.
 #include "sift/run/step_descriptions.h"
 
+#include "sift/run/step_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,7 +45,7 @@ TEST(StepDescriptionsTest, LookUp) {
   EXPECT_EQ(binary.description, std::string("\x1B[2J\x00"
                                             "x",
                                             6));
-  EXPECT_EQ(sift::CodeText(520), "520");
+  EXPECT_EQ(sift::CodeText(sift::step::kLookUpConfigKey), "520");
   EXPECT_EQ(sift::CodeText(0), "0");
 }
 

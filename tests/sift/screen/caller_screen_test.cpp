@@ -139,10 +139,10 @@ TEST(ColoursTest, ColourStringsWithAndWithoutGraphics) {
 TEST(CallerScreenTest, WithoutGraphicsNoColourButStillPositionsAndClear) {
   Harness h(false);
   StartUpScreen(h.screen, "A description");
-  h.screen.ShowStageStart(12, "Check CRC integrity of files :");
-  h.screen.ShowStageNote(12, "Testing");
-  h.screen.ShowStageActivity(12);
-  h.screen.ShowStagePass(12, "Passed");
+  h.screen.ShowStageStart(sift::kIntegrityRow, "Check CRC integrity of files :");
+  h.screen.ShowStageNote(sift::kIntegrityRow, "Testing");
+  h.screen.ShowStageActivity(sift::kIntegrityRow);
+  h.screen.ShowStagePass(sift::kIntegrityRow, "Passed");
   const std::string sent = h.line.All();
   std::string finals;
   WithoutSequences(sent, &finals);
@@ -181,7 +181,7 @@ TEST(CallerScreenTest, FieldsStandAtTheirPositions) {
 
 TEST(CallerScreenTest, StageLinesSendTheirOutputs) {
   Harness h(true);
-  h.screen.ShowStageStart(14, "Processing imbedded archives :");
+  h.screen.ShowStageStart(sift::kEmbeddedRow, "Processing imbedded archives :");
   EXPECT_EQ(h.line.sends, (std::vector<std::string>{
                               "\x1b[14;4H\x1b[0;31;40m\xfe", "\x1b[14;8H\x1b[1;37;40m",
                               "Processing imbedded archives :", "\x1b[14;6H\x1b[1;32;40m\xfe"}));
@@ -191,12 +191,12 @@ TEST(CallerScreenTest, StageLinesSendTheirOutputs) {
   ExpectField(shadow, 14, 8, "Processing imbedded archives :", 0x0F);
 
   h.line.sends.clear();
-  h.screen.ShowStageNote(14, "2 found");
+  h.screen.ShowStageNote(sift::kEmbeddedRow, "2 found");
   EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;39H\x1b[1;36;40m", "2 found"}));
   ExpectField(shadow, 14, 39, "2 found", 0x0B);
 
   h.line.sends.clear();
-  h.screen.ShowStagePass(14, "Passed ");
+  h.screen.ShowStagePass(sift::kEmbeddedRow, "Passed ");
   EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;4H\x1b[1;32;40m\xfe",
                                                     "\x1b[14;39H\x1b[1;36;40m", "Passed "}));
   EXPECT_EQ(shadow.At(14, 4), (ScreenCell{0xFE, 0x0A}));
@@ -366,7 +366,7 @@ TEST(CallerScreenLineTest, CallerAndConsoleGetTheSameScreen) {
   // What the caller must receive, taken from a recording run of the same screen.
   Harness recorded(true);
   StartUpScreen(recorded.screen, kHostileDescription);
-  recorded.screen.ShowStageStart(12, "Check CRC integrity of files :");
+  recorded.screen.ShowStageStart(sift::kIntegrityRow, "Check CRC integrity of files :");
   const std::string expected = recorded.line.All();
   ASSERT_NE(expected.find('\xff'), std::string::npos);
 
@@ -385,7 +385,7 @@ TEST(CallerScreenLineTest, CallerAndConsoleGetTheSameScreen) {
   screen.SetRemoteOutput(true);
   testing::internal::CaptureStdout();
   StartUpScreen(screen, kHostileDescription);
-  screen.ShowStageStart(12, "Check CRC integrity of files :");
+  screen.ShowStageStart(sift::kIntegrityRow, "Check CRC integrity of files :");
   const std::string console_bytes = testing::internal::GetCapturedStdout();
   // The far end reads everything before the line closes: a pty drops what is unread then.
   const std::string received = caller.get();

@@ -216,4 +216,18 @@ TEST(TesterConfigTest, ConferenceToConfigurationFile) {
   }
 }
 
+// The validator's report lists recompath= before sshellpath=; every other key keeps its place.
+TEST(ConfigKeysTest, ValidatorOrderDiffersOnlyInTheRunnerAndCommentKeys) {
+  ASSERT_EQ(sift::kConfigKeys.size(), sift::kValidatorKeyOrder.size());
+  for (std::size_t i = 0; i < sift::kConfigKeys.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i == 25 || i == 26) continue;
+    EXPECT_EQ(sift::kValidatorKeyOrder[i], sift::kConfigKeys[i]);
+  }
+  EXPECT_EQ(sift::kConfigKeys[25], "sshellpath=");
+  EXPECT_EQ(sift::kConfigKeys[26], "recompath=");
+  EXPECT_EQ(sift::kValidatorKeyOrder[25], "recompath=");
+  EXPECT_EQ(sift::kValidatorKeyOrder[26], "sshellpath=");
+}
+
 }  // namespace

@@ -9,13 +9,12 @@
 //   C:\NODE\    the current directory of the run: SIFT.ERR, SIFT.DIR
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace sift_test {
@@ -182,17 +181,9 @@ inline std::vector<std::string> SiftBoard::StandardArgs(std::vector<std::string>
 inline SiftResult SiftBoard::Run(const std::vector<std::string>& args) const {
   testing_support::ScopedEnv drives("DOSDRIVES", "C=" + temp_.path().string());
   testing_support::ScopedEnv console("DOSCONSOLE", "raw");
-  std::vector<std::string> argv = {testing_support::BinPath("sift").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  dos::HostRunOptions options;
-  options.working_directory = temp_.path() / "NODE";
-  options.stdout_path = temp_.path() / "console.out";
-  const auto start = std::chrono::steady_clock::now();
-  SiftResult result;
-  result.exit_code = dos::RunHostProgram(argv, options);
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  result.console = testing_support::ReadFile(options.stdout_path);
-  return result;
+  const testing_support::ProgramRun run = testing_support::RunBuiltProgram(
+      "sift", args, temp_.path() / "NODE", temp_.path() / "console.out");
+  return SiftResult{run.exit_code, run.output, run.seconds};
 }
 
 inline std::vector<std::string> FubarNumbers(std::string_view error_log) {

@@ -1,11 +1,7 @@
 // The caller line of a run: a real pseudo-terminal and a loopback socket stand in for the
 // caller's modem (COM2 through DOSCOM2), and sift runs as a process on a board built here.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,12 +10,16 @@
 #include <thread>
 
 #include "dosservices/serial.h"
+#include "support/loopback.h"
+#include "support/pty.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 
 namespace {
 
 using sift_test::SiftBoard;
+using testing_support::LoopbackListener;
+using testing_support::Pty;
 using testing_support::ScopedEnv;
 
 // A board whose PCBOARD.DAT names COM2 at 2F8 on IRQ 3.
@@ -68,69 +68,6 @@ class Receiver {
   std::thread thread_;
 };
 
-// A pseudo-terminal; its slave side is the caller's line.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) slave_ = ptsname(master_);
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-  }
-  int master() const { return master_; }
-  const std::string& slave() const { return slave_; }
-
- private:
-  int master_ = -1;
-  std::string slave_;
-};
-
-// A listening socket on 127.0.0.1 that accepts one caller.
-class Listener {
- public:
-  Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd_, 1) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~Listener() {
-    if (accepted_ >= 0) close(accepted_);
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string Target() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
-  int port() const { return port_; }
-  // Accept: the connection of the caller's line, waiting in the background.
-  void AcceptInBackground() {
-    thread_ = std::thread([this] {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 10000) > 0) accepted_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    });
-  }
-  int WaitForConnection() {
-    if (thread_.joinable()) thread_.join();
-    return accepted_;
-  }
-  bool HasPendingConnection() const {
-    pollfd p{fd_, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-  }
-
- private:
-  int fd_ = -1;
-  int accepted_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 bool IsSubsequence(const std::string& part, const std::string& whole) {
   std::size_t at = 0;
   for (char c : whole) {
@@ -176,7 +113,7 @@ TEST(CallerLineTest, PseudoTerminalGetsTheConsoleBytes) {
 }
 
 TEST(CallerLineTest, SocketGetsTheConsoleBytes) {
-  Listener listener;
+  LoopbackListener listener;
   ASSERT_NE(listener.port(), 0);
   ScopedEnv com2("DOSCOM2", listener.Target());
   SiftBoard board;
@@ -202,7 +139,7 @@ TEST(CallerLineTest, SocketGetsTheConsoleBytes) {
 TEST(CallerLineTest, LocalRunSendsNothing) {
   Pty pty;
   ASSERT_FALSE(pty.slave().empty());
-  Listener listener;
+  LoopbackListener listener;
   SiftBoard board;
   UseCom2(board);
   {
@@ -221,7 +158,7 @@ TEST(CallerLineTest, LocalRunSendsNothing) {
 }
 
 TEST(CallerLineTest, CallerWhoHangsUpDoesNotSlowTheRun) {
-  Listener listener;
+  LoopbackListener listener;
   ASSERT_NE(listener.port(), 0);
   ScopedEnv com2("DOSCOM2", listener.Target());
   SiftBoard board;
@@ -245,7 +182,7 @@ TEST(CallerLineTest, CallerWhoHangsUpDoesNotSlowTheRun) {
 TEST(CallerLineTest, NobodyAnsweringMeansLocalOutputOnly) {
   int port = 0;
   {
-    Listener closed;  // a port that was free a moment ago
+    LoopbackListener closed;  // a port that was free a moment ago
     port = closed.port();
   }
   ScopedEnv com2("DOSCOM2", "tcp:127.0.0.1:" + std::to_string(port));

@@ -1,10 +1,6 @@
 #include "sift/screen/caller_screen.h"
 
 // The far end of a real pseudo-terminal is read here, as the caller's modem would.
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "sift/screen/status_frame.h"
+#include "support/pty.h"
 #include "support/testenv.h"
 
 namespace {
@@ -23,6 +20,7 @@ namespace {
 using sift::CallerScreen;
 using sift::ScreenCell;
 using sift::ShadowScreen;
+using testing_support::Pty;
 using testing_support::ScopedEnv;
 
 // RecordingLine: a caller line that keeps every send.
@@ -323,42 +321,6 @@ TEST(CallerScreenTest, RepaintSendsNoControlCharacters) {
   EXPECT_NE(without_sequences.find(" [2J\x9b "), std::string::npos);
 }
 
-// Pty: a pseudo-terminal; its slave side is the caller line, its master side the caller.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
-      slave_path_ = ptsname(master_);
-    }
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-  }
-  const std::string& slave_path() const { return slave_path_; }
-
-  // ReadExactly: `count` bytes from the caller's side, waiting a few seconds at most.
-  std::string ReadExactly(std::size_t count) {
-    std::string got;
-    char buffer[4096];
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (got.size() < count && std::chrono::steady_clock::now() < until) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      const ssize_t n = read(master_, buffer, std::min(sizeof buffer, count - got.size()));
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  std::string slave_path_;
-};
-
 // Through a real caller line: the caller receives every byte as sent (raw CP437, 255 and
 // all), the console gets the same bytes with 255 as a blank, and the caller's escape
 // sequences in the description reach neither.
@@ -371,8 +333,8 @@ TEST(CallerScreenLineTest, CallerAndConsoleGetTheSameScreen) {
   ASSERT_NE(expected.find('\xff'), std::string::npos);
 
   Pty pty;
-  ASSERT_FALSE(pty.slave_path().empty());
-  ScopedEnv com("DOSCOM2", pty.slave_path());
+  ASSERT_FALSE(pty.slave().empty());
+  ScopedEnv com("DOSCOM2", pty.slave());
   ScopedEnv console("DOSCONSOLE", "raw");
   dos::OpenLineResult opened = dos::OpenComPort(2, dos::FlowControl::kNone);
   ASSERT_EQ(opened.error, 0);

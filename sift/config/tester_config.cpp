@@ -6,9 +6,9 @@
 #include "dosservices/files.h"
 #include "dosservices/parsdlim.h"
 #include "dosservices/strlib.h"
-#include "sift/text/leading_number.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/text/leading_number.h"
 
 namespace sift {
 

@@ -1,5 +1,4 @@
 #include "sift/run/end_run.h"
-#include "sift/screen/ansi.h"
 
 #include "dosservices/files.h"
 #include "sift/errors/run_abort.h"
@@ -8,6 +7,7 @@
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
+#include "sift/screen/ansi.h"
 
 namespace sift {
 

@@ -1,5 +1,4 @@
 #include "sift/run/error_trap.h"
-#include "sift/screen/ansi.h"
 
 #include <exception>
 #include <string>
@@ -16,6 +15,7 @@
 #include "sift/run/step_descriptions.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
+#include "sift/screen/ansi.h"
 #include "sift/text/date_time_text.h"
 #include "sift/text/text_lines.h"
 

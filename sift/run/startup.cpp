@@ -1,5 +1,4 @@
 #include "sift/run/startup.h"
-#include "sift/screen/ansi.h"
 
 #include <algorithm>
 #include <string>
@@ -23,6 +22,7 @@
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
+#include "sift/screen/ansi.h"
 #include "sift/text/text_lines.h"
 
 namespace sift {

@@ -2,11 +2,12 @@
 // reaches the BBS through files; the exit code is 0 on every path.
 #include <string>
 
-#include "sift/end_run.h"
-#include "sift/error_trap.h"
-#include "sift/startup.h"
-#include "sift/test_sequence.h"
-#include "sift/upload_run.h"
+#include "sift/run/end_run.h"
+#include "sift/run/error_trap.h"
+#include "sift/run/startup.h"
+#include "sift/run/step_codes.h"
+#include "sift/run/upload_run.h"
+#include "sift/stages/sequence.h"
 
 int main(int argc, char** argv) {
   // The command tail as DOS hands it over: the arguments joined by single blanks.
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   }
 
   sift::UploadRun run;
-  run.step_code = 100;
+  run.step_code = sift::step::kInstallErrorTrap;
   sift::RunWithErrorTrap(run, [&] {
     if (sift::Startup(run, command_tail) == sift::StartupOutcome::kTestUpload) {
       sift::RunTestSequence(run);

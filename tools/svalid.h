@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sift/config/config_keys.h"
+
 namespace tools {
 
 enum class KeyCheck {
@@ -21,15 +23,8 @@ enum class KeyCheck {
   kFile,       // names a file (the key ends in "path=")
 };
 
-// The keys in report order.
-inline constexpr std::array<std::string_view, 34> kSvalidKeys{
-    "handshake=",     "bbsname=",      "faildir=",     "tcanpath=",     "agedays=",
-    "dizindesc=",     "dateindesc=",   "filesindesc=", "sendusermsg=",  "sendsysopmsg=",
-    "sendmsgtomain=", "msgdir=",       "commentpath=", "dizincomment=", "addfilepath=",
-    "zippath=",       "zipparms=",     "unzippath=",   "unzipparms=",   "lhapath=",
-    "arjpath=",       "tdcheckpath=",  "scanpath=",    "scanparms=",    "scanerrorlevel=",
-    "recompath=",     "sshellpath=",   "delfpath=",    "pixspecpath=",  "pixspecparms=",
-    "zdcspath=",      "okextensions=", "crcpath=",     "lstpath="};
+// The keys in report order: the configuration's one key table, in the order of the report.
+inline constexpr const auto& kSvalidKeys = sift::kValidatorKeyOrder;
 
 // The report file, in the current directory.
 inline constexpr std::string_view kSvalidReport = "SVALID.RPT";

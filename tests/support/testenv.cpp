@@ -53,7 +53,9 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
-ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) {
+  fs::current_path(dir);
+}
 
 ScopedCwd::~ScopedCwd() {
   std::error_code ec;
@@ -71,6 +73,8 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-fs::path BinPath(std::string_view program) { return fs::path(SIFT_BIN_DIR) / program; }
+fs::path BinPath(std::string_view program) {
+  return fs::path(SIFT_BIN_DIR) / program;
+}
 
 }  // namespace testing_support

@@ -1,0 +1,47 @@
+#include "sift/boardfiles/pcboard_dat.h"
+
+#include "dosservices/serial.h"
+#include "dosservices/strlib.h"
+#include "sift/text/leading_number.h"
+#include "sift/text/text_lines.h"
+
+namespace boardfiles {
+
+using sift::LeadingNumber;
+using sift::LineAt;
+using sift::RoundToInt16;
+
+namespace {
+
+std::string TrimRightSpaces(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+}  // namespace
+
+CallerPort CallerPortFromLines(const std::vector<std::string>& lines) {
+  const std::string port_line = TrimRightSpaces(LineAt(lines, 52));
+  CallerPort port;
+  if (port_line.starts_with("COM")) {
+    port.irq = RoundToInt16(LeadingNumber(LineAt(lines, 158)));
+    port.port = dos::ParseNumber(LineAt(lines, 159), 16, 0).value;
+  } else if (port_line.starts_with("POR")) {
+    port.kind = 1;
+    port.port = RoundToInt16(LeadingNumber(std::string_view(port_line).substr(4)));
+  }
+  return port;
+}
+
+std::string NodeSuffix(const std::vector<std::string>& lines, int node_number) {
+  if (LineAt(lines, 90) == "0") return {};
+  return std::to_string(node_number);
+}
+
+int ComNumberOfPort(const CallerPort& port) {
+  if (port.port >= 1 && port.port <= 4) return port.port;
+  if (port.kind == 0) return dos::ComNumberForUartBase(port.port);
+  return 0;
+}
+
+}  // namespace boardfiles

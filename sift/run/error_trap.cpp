@@ -1,0 +1,158 @@
+#include "sift/run/error_trap.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "dosservices/clock.h"
+#include "dosservices/dosfile.h"
+#include "dosservices/files.h"
+#include "sift/errors/run_abort.h"
+#include "sift/errors/runtime_errors.h"
+#include "sift/run/caller_line.h"
+#include "sift/run/caller_log.h"
+#include "sift/run/step_codes.h"
+#include "sift/run/step_descriptions.h"
+#include "sift/run/upload_run.h"
+#include "sift/run/work_directory.h"
+#include "sift/screen/ansi.h"
+#include "sift/text/date_time_text.h"
+#include "sift/text/text_lines.h"
+
+namespace sift {
+
+namespace {
+
+constexpr int kMissingKeyStep = step::kLookUpConfigKey;
+
+std::string InternalErrorLine(int error_number) {
+  return "      Sifter > Internal error " + std::to_string(error_number);
+}
+
+// Runs one part of the report; a fault in it is passed over so that the report goes on.
+template <typename Part>
+void Guarded(Part&& part) noexcept {
+  try {
+    part();
+  } catch (...) {
+  }
+}
+
+// Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
+bool LogAndShowReport(UploadRun& run, int error_number) {
+  // Before step 500 the home directory may still lack its "\"; the file is looked for inside
+  // it all the same, so that an early fault is reported too.
+  std::string serror_path = run.places.home_dir;
+  if (!serror_path.empty() && serror_path.back() != '\\') serror_path += '\\';
+  serror_path += kStepDescriptionsName;
+  if (!dos::FileExists(serror_path)) return false;
+
+  const int step_code = run.step_code;
+  StepDescription step;
+  Guarded([&] {
+    dos::ReadFileResult file = dos::ReadWholeFile(serror_path);
+    if (file.error == 0) step = LookUpStepDescription(file.bytes, step_code);
+  });
+  const std::string code_text = CodeText(step.code);
+  const dos::DateTime now = dos::LocalNow();
+
+  Guarded([&] {
+    std::string log;
+    for (const std::string& line :
+         ErrorLogLines(DateText(now), TimeText(now), error_number, code_text, step.description,
+                       step_code, run.config_key)) {
+      log += DosTextLine(line);
+    }
+    dos::AppendToFile(kErrorLogName, log);
+  });
+
+  Guarded([&] {
+    const Colours& colours = run.screen.colours();
+    run.screen.LocalMoveCursor(23, 1);
+    run.screen.SendToCaller(colours.reset + "\x1b[2J\n\r");
+    const std::string lead = " " + colours.bright_red;
+    std::string report =
+        lead + run.caller.bell + "Error " + std::to_string(error_number) + " has occured!\n\r";
+    report += lead + "FUBAR Number: " + code_text + "\n\r";
+    report += lead + "Occured while: " + step.description + "\n\r";
+    if (step_code == kMissingKeyStep)
+      report += lead + "Missing value for: " + run.config_key + "\n\r";
+    run.screen.SendToCaller(report);
+    run.screen.SendToCaller("\x1b[23;1H\n\r");
+  });
+
+  bool written = false;
+  Guarded([&] {
+    run.step_code = step::kReportCallerLog;
+    if (!run.local_mode && run.places.caller_log_known) {
+      AppendCallerLog(run, InternalErrorLine(error_number));
+      written = true;
+    }
+  });
+  return written;
+}
+
+}  // namespace
+
+std::vector<std::string> ErrorLogLines(const std::string& date, const std::string& time,
+                                       int error_number, const std::string& code_text,
+                                       const std::string& description, int step_code,
+                                       const std::string& config_key) {
+  std::vector<std::string> lines = {
+      date + " " + time + "  Error " + std::to_string(error_number) + " has occured!",
+      "FUBAR Number: " + code_text,
+      "Occured while: " + description,
+  };
+  if (step_code == kMissingKeyStep) lines.push_back("Missing value for: " + config_key);
+  lines.push_back(std::string(67, '='));
+  return lines;
+}
+
+void ReportError(UploadRun& run, int error_number) noexcept {
+  bool logged = false;
+  for (int report = 1; report <= 2; ++report) {
+    logged = LogAndShowReport(run, error_number);
+    if (report == 2) break;  // the repeated report leaves the work directory alone
+    bool removed = true;
+    Guarded([&] {
+      run.step_code = step::kReportWorkDirectory;
+      removed = WipeWorkDirectory(run);
+    });
+    if (removed) break;
+    run.step_code = step::kReportWorkDirectoryStays;
+  }
+
+  Guarded([&] {
+    run.step_code = step::kReportLateCallerLog;
+    if (!run.local_mode && run.places.caller_log_known && !logged) {
+      AppendCallerLog(run, InternalErrorLine(error_number));
+    }
+  });
+  Guarded([&] {
+    run.step_code = step::kReportCallerLine;
+    CloseCallerLine(run);
+  });
+  Guarded([&] {
+    run.step_code = step::kReportExit;
+    run.screen.LocalMoveCursor(23, 1);
+    run.screen.LocalSetColour(7, 0);
+    run.screen.LocalWrite(kShowCursor);  // the cursor hidden at the start is shown again
+  });
+}
+
+void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body) noexcept {
+  int error_number = kStageJump;
+  try {
+    body();
+    return;
+  } catch (const RunAbort& abort) {
+    error_number = abort.error_number();
+  } catch (const std::exception& error) {
+    error_number = RuntimeErrorForException(error);
+  } catch (...) {
+    error_number = kIllegalFunctionCall;
+  }
+  ReportError(run, error_number);
+}
+
+}  // namespace sift

@@ -1,0 +1,192 @@
+#include "sift/run/startup.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dosservices/delay.h"
+#include "dosservices/dosfile.h"
+#include "dosservices/files.h"
+#include "dosservices/find.h"
+#include "dosservices/parsdlim.h"
+#include "dosservices/parsefsp.h"
+#include "dosservices/process.h"
+#include "dosservices/strlib.h"
+#include "sift/boardfiles/pcboard_dat.h"
+#include "sift/boardfiles/pcboard_sys.h"
+#include "sift/errors/run_abort.h"
+#include "sift/errors/runtime_errors.h"
+#include "sift/run/caller_line.h"
+#include "sift/run/description.h"
+#include "sift/run/read_config.h"
+#include "sift/run/step_codes.h"
+#include "sift/run/upload_run.h"
+#include "sift/run/work_directory.h"
+#include "sift/screen/ansi.h"
+#include "sift/text/text_lines.h"
+
+namespace sift {
+
+using boardfiles::AlarmOff;
+using boardfiles::ApplyLocalMode;
+using boardfiles::CallerPort;
+using boardfiles::CallerPortFromLines;
+using boardfiles::ConferenceNumber;
+using boardfiles::FullName;
+using boardfiles::GraphicsOn;
+using boardfiles::kLocalUserName;
+using boardfiles::NodeNumber;
+using boardfiles::NodeSuffix;
+using boardfiles::PcboardSysRecord;
+
+namespace {
+
+// The command line is read into a list of six words; an empty command line leaves it so.
+constexpr std::size_t kCommandWords = 6;
+
+std::string WithBackslash(std::string text) {
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text;
+}
+
+const std::string& Word(const std::vector<std::string>& words, std::size_t number) {
+  if (number > words.size()) AbortRun(kSubscriptOutOfRange);
+  return words[number - 1];
+}
+
+void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
+  run.step_code = step::kReadCommandLine;
+  std::vector<std::string> words = dos::PARSDLIM(dos::UpperCase(command_tail), " ", 3);
+  if (words.empty()) words.resize(kCommandWords);
+  if (words.size() > 3) {
+    run.local_mode = words[3] == "LOCAL";
+    run.test_mode = words[3] == "TEST";
+  }
+  run.upload.spec = Word(words, 1);
+  run.upload.path = run.upload.spec;
+  run.upload.name = dos::PARSEFSP(run.upload.spec).name;
+  run.places.home_dir = Word(words, 3);
+  const dos::FileSpecParts bbs = dos::PARSEFSP(WithBackslash(Word(words, 2)));
+  run.places.bbs_dir = (bbs.drive.empty() ? "" : bbs.drive + ":") + WithBackslash(bbs.directory);
+}
+
+void ReadPcboardSys(UploadRun& run) {
+  run.step_code = step::kLocatePcboardSys;
+  const std::string path = run.places.bbs_dir + "PCBOARD.SYS";
+  if (!dos::FileExists(path)) AbortRun(kStageJump);
+  run.step_code = step::kReadPcboardSys;
+  dos::ReadFileResult file = dos::ReadWholeFile(path);
+  ThrowIfDosError(file.error);
+  run.caller.pcboard_sys = PcboardSysRecord(file.bytes);
+  if (run.local_mode) ApplyLocalMode(run.caller.pcboard_sys);
+  run.caller.user_name = FullName(run.caller.pcboard_sys);
+  run.caller.conference = ConferenceNumber(run.caller.pcboard_sys);
+}
+
+void ChooseConfigFile(UploadRun& run) {
+  run.step_code = step::kChooseConfigFile;
+  run.places.home_dir = WithBackslash(run.places.home_dir);
+  run.places.config_path = run.places.home_dir + ConfigFileName(run.caller.conference);
+  if (!dos::FileExists(run.places.config_path))
+    run.places.config_path = run.places.home_dir + "SIFT000.CFG";
+  if (!dos::FileExists(run.places.config_path)) AbortRun(kStageJump);
+}
+
+void FindUpload(UploadRun& run) {
+  dos::FindBuffer found;
+  if (dos::FindFirst(found, run.upload.spec, 0) != 0) return;
+  const dos::FileSpecParts spec = dos::PARSEFSP(run.upload.spec);
+  std::string path = spec.drive.empty() ? "" : spec.drive + ":";
+  if (!spec.directory.empty()) path += WithBackslash(spec.directory);
+  run.upload.path = path + dos::FoundName(found);
+  run.upload.date = dos::FoundDate(found);
+}
+
+void PrepareRun(UploadRun& run) {
+  run.step_code = step::kPrepareRun;
+  const std::optional<std::string> door = dos::GetEnv("PCBDOOR");
+  run.door.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
+  PrepareWorkDirectory(run);
+  dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
+  run.caller.bell = AlarmOff(run.caller.pcboard_sys) ? '\0' : '\x07';
+  if (run.local_mode) run.caller.bell = '\x07';  // the record already says graphics "Y"
+}
+
+std::vector<std::string> ReadPcboardDat(UploadRun& run) {
+  run.step_code = step::kLocatePcboardDat;
+  const std::string path = run.places.bbs_dir + "PCBOARD.DAT";
+  if (!dos::FileExists(path)) AbortRun(kStageJump);
+  run.step_code = step::kReadPcboardDat;
+  std::vector<std::string> lines = ReadTextLines(path);
+  LineAt(lines, 30);
+  run.caller.node_suffix = NodeSuffix(lines, NodeNumber(run.caller.pcboard_sys));
+  const CallerPort port = CallerPortFromLines(lines);
+  run.serial.port_kind = port.kind;
+  run.serial.port = port.port;
+  run.serial.irq = port.irq;
+  return lines;
+}
+
+}  // namespace
+
+void ShowNotReceived(UploadRun& run) {
+  const Colours& colours = run.screen.colours();
+  run.screen.SendToCaller(colours.reset + std::string(kClearScreen) + colours.bright_white +
+                          run.upload.path + colours.bright_red + run.caller.bell +
+                          " was not received.");
+  dos::DelaySeconds(1);
+}
+
+StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
+  run.step_code = step::kCreateLists;
+  run.screen.LocalWrite(kHideCursor);
+  run.screen.LocalMoveCursor(1, 1);
+
+  ReadCommandLine(run, command_tail);
+  ReadPcboardSys(run);
+  ChooseConfigFile(run);
+  FindUpload(run);
+  ReadTesterConfig(run);
+  PrepareRun(run);
+
+  const std::vector<std::string> pcboard_dat = ReadPcboardDat(run);
+  if (!run.door.prodoor) {
+    ReadUpdescDescription(run, LineAt(pcboard_dat, 179));
+  } else if (!ReadDoorNamDescription(run)) {
+    return StartupOutcome::kEndRun;
+  }
+  if (run.door.description.empty()) run.door.description = kNoDescription;
+
+  run.places.caller_log_path = LineAt(pcboard_dat, 30) + run.caller.node_suffix;
+  run.places.caller_log_known = true;
+  run.caller.graphics = GraphicsOn(run.caller.pcboard_sys);
+  run.screen.SetGraphics(run.caller.graphics);
+  run.step_code = step::kLocateCallerLog;
+  if (!dos::FileExists(run.places.caller_log_path)) AbortRun(kStageJump);
+
+  OpenCallerLine(run);
+
+  run.step_code = step::kDrawFrame;
+  run.screen.DrawFrame(run.config.bbsname);
+  if (!dos::FileExists(run.upload.path)) {
+    ShowNotReceived(run);
+    return StartupOutcome::kEndRun;
+  }
+  run.upload.name = dos::PARSEFSP(run.upload.path).name;
+  run.upload.base_name = run.upload.name.substr(0, run.upload.name.find('.'));
+  run.upload.extension =
+      run.upload.name.find('.') == std::string::npos
+          ? std::string(3, ' ')
+          : run.upload.name.substr(run.upload.name.size() -
+                                   std::min<std::size_t>(3, run.upload.name.size()));
+  run.screen.ShowUploadName(run.upload.name);
+  if (run.local_mode) run.caller.user_name = kLocalUserName;
+  run.screen.ShowUserName(run.caller.user_name);
+
+  run.step_code = step::kShowUpload;
+  run.screen.ShowDescription(run.door.description);
+  run.screen.PlaceCursorAfterUserName(run.caller.user_name);
+  return StartupOutcome::kTestUpload;
+}
+
+}  // namespace sift

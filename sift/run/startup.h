@@ -1,0 +1,40 @@
+// The start-up of a run: everything the tests need, gathered into the run's record in a fixed
+// order of stages, each of which stores its step code first:
+//
+//   200  the local cursor hidden at row 1
+//   300  the command line: UPLOAD BBSDIR HOMEDIR [LOCAL|TEST], upper-cased and split at each
+//        blank (two blanks give an empty word); fewer than three words is runtime error 9
+//   400  PCBOARD.SYS in the BBS directory (missing: error report)   410 its record
+//   500  the configuration file SIFTnnn.CFG by conference, else SIFT000.CFG (neither: error
+//        report); the upload looked up on disk
+//   510  the configuration file (520 for each key)
+//   600  PCBDOOR, the work directory (SIFTER), PCBFAIL.TXT deleted, the bell
+//   700  PCBOARD.DAT in the BBS directory (missing: error report)   710 its lines
+//   800  the UPDESC description, or 810 the ProDoor description
+//   820  the caller log (missing: error report, also in local mode)
+//   900  the caller line
+//  1000  the status frame; an upload that is not on disk was not received
+//  1100  the description in the frame
+#pragma once
+
+#include <string_view>
+
+namespace sift {
+
+struct UploadRun;
+
+enum class StartupOutcome {
+  kTestUpload,  // the upload is ready for the test sequence
+  kEndRun,      // the run ends without tests (not received, or not listed in $DOOR.NAM)
+};
+
+// ShowNotReceived: the upload is not on disk: clears the screen, shows the upload path in
+// bright white and, in bright red, the bell and " was not received.", then waits one second.
+// No fail file is written.
+void ShowNotReceived(UploadRun& run);
+
+// Startup: the stages above for a command tail (the arguments joined by single blanks).
+// Faults end in RunAbort with the stage's step code stored in the run.
+StartupOutcome Startup(UploadRun& run, std::string_view command_tail);
+
+}  // namespace sift

@@ -1,0 +1,116 @@
+// UploadRun: the one record of a run of sift, created at start and kept until exit, in small
+// named parts: places, upload, caller, door, serial line and test outcome.
+//
+// Every stage stores its step code here before it acts (step_codes.h), so that the error report
+// can name the stage that failed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dosservices/serial.h"
+#include "sift/config/tester_config.h"
+#include "sift/run/run_tool.h"
+#include "sift/screen/caller_screen.h"
+
+namespace sift {
+
+// The description shown when no description file was found.
+inline constexpr std::string_view kNoDescription = "LOCAL mode, or no description found";
+
+// Where the run's files are.
+struct RunPlaces {
+  std::string bbs_dir;   // always ends with "\"
+  std::string home_dir;  // ends with "\" from step 500 on
+  std::string config_path;
+  std::string work_dir;  // empty until step 600
+  std::string caller_log_path;
+  bool caller_log_known = false;  // set just before step 820
+};
+
+// The upload as found at start.
+struct UploadFacts {
+  std::string spec;  // command-line word 1, upper-cased
+  std::string path;
+  std::string name;
+  std::string base_name;
+  std::string extension;  // the name's last three characters, three blanks without a "."
+  std::string date;       // MM-DD-YYYY of the upload as found at start
+};
+
+// Who is calling, from PCBOARD.SYS and PCBOARD.DAT.
+struct CallerFacts {
+  std::string pcboard_sys;  // the 144-byte record, changed in memory in local mode
+  std::string user_name;    // 25 characters, blank-padded
+  std::string node_suffix;
+  int conference = 0;
+  bool graphics = false;
+  char bell = '\x07';
+};
+
+// What the door hands over: the door type and the upload's description.
+struct DoorFacts {
+  bool prodoor = false;
+  std::string description_path;
+  std::string description;
+  std::vector<std::string> description_lines;
+  bool no_description = false;
+};
+
+// The caller's serial line.
+struct SerialLine {
+  int port_kind = 0;  // 0 the UART, 1 the FOSSIL driver
+  int port = 0;       // 0 none
+  int irq = 0;
+  bool carrier_lost = false;              // the carrier check at step 900 found no carrier
+  std::unique_ptr<dos::CallerLine> line;  // set while the line is open
+};
+
+// What the test sequence finds out about the upload, and the failure that ends it.
+struct TestOutcome {
+  // The archive type (at most one of zip, lzh, arj); self_extracting with one of them for an EXE.
+  bool zip = false;
+  bool lzh = false;
+  bool arj = false;
+  bool self_extracting = false;
+  bool untested_accept = false;  // an accepted format that is not tested as an archive
+  std::string newest_date;       // MM-DD-YYYY of the newest member, empty when none
+  std::string oldest_date;       // MM-DD-YYYY of the oldest member, empty when none
+  std::int16_t member_count = 0;
+  std::string fail_reason;  // the one-line reason written into the upload description
+  std::string pass_fail;    // "FAILED" once a failure branch sets it (@SPASSFAIL@)
+  std::string failed_test;  // the failed test's name (@SFAILREASON@)
+};
+
+struct UploadRun {
+  UploadRun() = default;
+  // A run whose local console output goes to `console` (tests).
+  explicit UploadRun(CallerScreen::ConsoleSink console) : screen(std::move(console)) {}
+  UploadRun(const UploadRun&) = delete;
+  UploadRun& operator=(const UploadRun&) = delete;
+
+  int step_code = 0;  // named in step_codes.h
+  bool local_mode = false;
+  bool test_mode = false;
+  std::string config_key;  // the key under lookup at step 520 (named by the error report)
+  std::string version = "2.0";
+
+  RunPlaces places;
+  UploadFacts upload;
+  CallerFacts caller;
+  DoorFacts door;
+  SerialLine serial;
+  TestOutcome outcome;
+
+  TesterConfig config;
+  ToolRun tool;
+
+  // The caller screen; declared after the line it points to, so it goes first.
+  CallerScreen screen;
+};
+
+}  // namespace sift

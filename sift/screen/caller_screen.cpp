@@ -1,0 +1,213 @@
+#include "sift/screen/caller_screen.h"
+
+#include "dosservices/console.h"
+#include "sift/screen/status_frame.h"
+
+namespace sift {
+namespace {
+
+constexpr unsigned char kShownAsBlank = 255;
+
+// A cell's character as it may go to a host terminal: control bytes would act there.
+char Printable(unsigned char c) {
+  if (c < 32 || c == 127 || c == kShownAsBlank) return ' ';
+  return static_cast<char>(c);
+}
+
+std::string Marker(int row, int column, std::string_view colour) {
+  std::string out = CursorTo(row, column);
+  out += colour;
+  out += kSmallSquare;
+  return out;
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+}  // namespace
+
+Colours Colours::ForGraphics(bool graphics) {
+  if (!graphics) return Colours{};
+  Colours c;
+  c.reset = "\x1b[0m";
+  c.blinking_red = "\x1b[39m\x1b[40m\x1b[0;1;5;31m";
+  c.black_on_grey = "\x1b[0;30;47m";
+  c.red = "\x1b[0;31;40m";
+  c.bright_red = "\x1b[1;31;40m";
+  c.bright_green = "\x1b[1;32;40m";
+  c.yellow = "\x1b[1;33;40m";
+  c.bright_blue = "\x1b[1;34;40m";
+  c.bright_cyan = "\x1b[1;36;40m";
+  c.bright_white = "\x1b[1;37;40m";
+  return c;
+}
+
+std::string BlankControlCharacters(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = ' ';
+  }
+  return out;
+}
+
+CallerScreen::CallerScreen() : console_([](std::string_view bytes) { dos::ConsoleWrite(bytes); }) {}
+
+CallerScreen::CallerScreen(ConsoleSink console) : console_(std::move(console)) {}
+
+void CallerScreen::SetGraphics(bool graphics) {
+  graphics_ = graphics;
+  colours_ = Colours::ForGraphics(graphics);
+}
+
+void CallerScreen::SendToCaller(std::string_view text) {
+  // The line gives up by itself once the carrier is gone; the run goes on either way.
+  if (remote_output_ && line_ != nullptr) line_->Send(text);
+  WriteLocal(text);
+}
+
+void CallerScreen::WriteLocal(std::string_view text) {
+  std::string local;
+  local.reserve(text.size() + 3);
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const unsigned char shown = byte == kShownAsBlank ? ' ' : byte;
+    local.push_back(static_cast<char>(shown));
+    if (shadow_.Put(shown) == ShadowScreen::Effect::kClearedScreen) local += "\x1b[H";
+  }
+  console_(local);
+}
+
+void CallerScreen::ShowStageStart(int row, std::string_view label) {
+  SendToCaller(Marker(row, kResultMarkerColumn, colours_.red));
+  SendToCaller(CursorTo(row, kLabelColumn) + colours_.bright_white);
+  SendToCaller(label);
+  SendToCaller(Marker(row, kActivityMarkerColumn, colours_.bright_green));
+}
+
+void CallerScreen::ShowStageNote(int row, std::string_view text) {
+  SendToCaller(CursorTo(row, kResultColumn) + colours_.bright_cyan);
+  SendToCaller(text);
+}
+
+void CallerScreen::ShowStageActivity(int row) {
+  SendToCaller(Marker(row, kActivityMarkerColumn, colours_.bright_green));
+}
+
+void CallerScreen::ShowStagePass(int row, std::string_view text) {
+  SendToCaller(Marker(row, kResultMarkerColumn, colours_.bright_green));
+  SendToCaller(CursorTo(row, kResultColumn) + colours_.bright_cyan);
+  SendToCaller(text);
+}
+
+void CallerScreen::DrawFrame(std::string_view bbs_name) {
+  for (const std::string& chunk : FrameChunks(graphics_)) SendToCaller(chunk);
+  SendToCaller(FieldOutput(kBoardNameRow, kBoardNameColumn, colours_.black_on_grey,
+                           BoardNameText(bbs_name)));
+  SendToCaller(FieldOutput(kBoardUnderlineRow, kBoardNameColumn, colours_.black_on_grey,
+                           BoardUnderlineText(bbs_name)));
+}
+
+void CallerScreen::ShowUploadName(std::string_view upload_name) {
+  SendToCaller(FieldOutput(kUploadNameRow, kNameColumn, colours_.black_on_grey,
+                           BlankControlCharacters(upload_name)));
+}
+
+void CallerScreen::ShowUserName(std::string_view user_name) {
+  SendToCaller(FieldOutput(kUserNameRow, kNameColumn, colours_.black_on_grey,
+                           BlankControlCharacters(WithoutLeadingBlanks(user_name))));
+}
+
+void CallerScreen::ShowDescription(std::string_view description) {
+  SendToCaller(FieldOutput(kDescriptionRow, kDescriptionColumn, colours_.bright_cyan,
+                           BlankControlCharacters(description)));
+}
+
+void CallerScreen::PlaceCursorAfterUserName(std::string_view user_name) {
+  const auto length = static_cast<int>(WithoutLeadingBlanks(user_name).size());
+  LocalMoveCursor(kUserNameRow, kNameColumn + length);
+  LocalSetColour(0, 7);
+}
+
+void CallerScreen::LocalMoveCursor(int row, int column) {
+  WriteLocal(CursorTo(row, column));
+}
+
+void CallerScreen::LocalSetColour(int foreground, int background) {
+  const int blink = foreground >= 16 ? 0x80 : 0;
+  WriteLocal(SgrForAttribute(
+      static_cast<unsigned char>(blink | ((background & 0x07) << 4) | (foreground & 0x0F))));
+}
+
+void CallerScreen::LocalWrite(std::string_view text) {
+  WriteLocal(text);
+}
+
+void CallerScreen::SaveScreen() {
+  saved_ =
+      Snapshot{shadow_.cells(), shadow_.cursor_row(), shadow_.cursor_column(), shadow_.attribute()};
+}
+
+void CallerScreen::RestoreScreen() {
+  if (saved_) {
+    shadow_.SetCells(saved_->cells);
+    shadow_.SetCursor(saved_->cursor_row, saved_->cursor_column);
+    shadow_.SetAttribute(saved_->attribute);
+    saved_.reset();
+  }
+  console_(RepaintText());
+}
+
+std::string CallerScreen::RepaintText() const {
+  // Cleared first so that nothing the outside program wrote stays beside or below the 80x25.
+  std::string out = "\x1b[0m\x1b[2J";
+  std::optional<unsigned char> attribute;
+  for (int row = 1; row <= ShadowScreen::kRows; ++row) {
+    out += CursorTo(row, 1);
+    for (int column = 1; column <= ShadowScreen::kColumns; ++column) {
+      const ScreenCell& cell = shadow_.At(row, column);
+      if (cell.attribute != attribute) {
+        out += SgrForAttribute(cell.attribute);
+        attribute = cell.attribute;
+      }
+      out += Printable(cell.character);
+    }
+  }
+  out += SgrForAttribute(shadow_.attribute());
+  out += CursorTo(shadow_.cursor_row(), shadow_.cursor_column());
+  return out;
+}
+
+void CallerScreen::ClearToScreenEnd() {
+  const unsigned char under_cursor =
+      shadow_.At(shadow_.cursor_row(), shadow_.cursor_column()).attribute;
+  shadow_.FillToEnd(under_cursor);
+  console_(SgrForAttribute(under_cursor) + "\x1b[J" + SgrForAttribute(shadow_.attribute()));
+}
+
+void CallerScreen::WriteScreenAt(std::string_view text, int row, int column,
+                                 unsigned char attribute) {
+  if (row < 1 || row > ShadowScreen::kRows || column < 1 || column > ShadowScreen::kColumns) {
+    return;
+  }
+  shadow_.WriteAt(text, row, column, attribute);
+  std::string out = SgrForAttribute(attribute);
+  int r = row;
+  int c = column;
+  out += CursorTo(r, c);
+  for (char ch : text) {
+    if (r > ShadowScreen::kRows) break;
+    out += Printable(static_cast<unsigned char>(ch));
+    if (++c > ShadowScreen::kColumns) {
+      c = 1;
+      if (++r <= ShadowScreen::kRows) out += CursorTo(r, c);
+    }
+  }
+  out += SgrForAttribute(shadow_.attribute());
+  out += CursorTo(shadow_.cursor_row(), shadow_.cursor_column());
+  console_(out);
+}
+
+}  // namespace sift

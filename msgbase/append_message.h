@@ -16,6 +16,9 @@
 // leaves record 1 counting a message whose header does not yet span its text; at worst unused
 // records stay at the end, which the next posting steps over.
 //
+// The base is opened once for the whole posting (the record lock belongs to that open file) and
+// written in the order above; the index is opened before the base is first written.
+//
 // Other writers are kept out from the read of record 1 to the write of the index: the base is
 // held under an exclusive host record lock over the whole file (dosservices/dosfile.h), taken
 // with a bounded wait, and a record 1 that carries an older board's "LOCKED" mark is waited for

@@ -1,7 +1,9 @@
 #include "msgbase/base_check.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dosservices/doserror.h"
 #include "dosservices/dosfile.h"
@@ -14,11 +16,6 @@ namespace msgbase {
 namespace {
 
 using std::to_string;
-
-struct WalkedMessage {
-  std::uint32_t record = 0;
-  bool active = false;
-};
 
 class BaseReader {
  public:
@@ -52,19 +49,132 @@ std::string Field(const char* name, const Mbf& value) {
          to_string(value.bytes[2]) + " " + to_string(value.bytes[3]) + ")";
 }
 
-void CheckIndex(std::string_view base_path, BaseReader& reader, std::uint64_t whole_records,
-                const BaseNumbers& numbers, const std::map<std::uint32_t, WalkedMessage>& by_number,
-                CheckReport& report) {
-  const std::string index_path = IndexPath(base_path);
-  const dos::ReadFileResult index = dos::ReadWholeFile(index_path);
+struct WalkedMessage {
+  std::uint32_t record = 0;
+  std::uint32_t number = 0;
+  bool active = false;
+};
+
+// The index as read; entries that are missing or zero read as no record.
+struct IndexFile {
+  std::string path;
+  int error = 0;
+  std::string entries;
+
+  std::optional<std::uint32_t> RecordOf(std::uint32_t number, std::uint32_t lowest) const {
+    if (error != dos::kOk) return std::nullopt;
+    const std::optional<std::uint64_t> offset = IndexEntryOffset(number, lowest);
+    if (!offset || *offset + kIndexEntrySize > entries.size()) return std::nullopt;
+    const Mbf entry = Mbf::FromBytes(std::string_view(entries).substr(*offset, kIndexEntrySize));
+    if (entry == Mbf{}) return std::nullopt;
+    return entry.ToWhole();
+  }
+};
+
+// Walk: the headers from record 2 on, stepping by their record counts.
+std::vector<WalkedMessage> Walk(BaseReader& reader, std::uint64_t whole_records,
+                                const MessageVisitor& visit, CheckReport& report) {
+  std::vector<WalkedMessage> walked;
+  std::uint64_t record = 2;
+  while (record <= whole_records) {
+    const auto here = static_cast<std::uint32_t>(record);
+    const std::string where = "record " + to_string(here) + ": ";
+    const std::optional<Record> stored_header = reader.At(here);
+    if (!stored_header) {
+      report.problems.push_back(where + "cannot be read (the walk stops here)");
+      break;
+    }
+    const MessageHeader message = MessageHeader::Parse(*stored_header);
+    const std::optional<std::uint32_t> number = message.number.ToWhole();
+    if (!number || *number == 0) {
+      report.problems.push_back(where + "no message header (the walk stops here)");
+      break;
+    }
+    if (message.record_count < 2) {
+      report.problems.push_back(where + "message " + to_string(*number) + " has record count " +
+                                to_string(message.record_count) + " (the walk stops here)");
+      break;
+    }
+    const std::uint64_t next = record + message.record_count;
+    if (next > whole_records + 1) {
+      report.problems.push_back(where + "message " + to_string(*number) + " has " +
+                                to_string(message.record_count) +
+                                " records, past the end of the base");
+    }
+    walked.push_back({here, *number, message.active_flag == kActiveMessage});
+    if (visit) {
+      StoredMessage stored;
+      stored.record = here;
+      stored.header = message;
+      stored.text_records = reader.Records(here + 1, message.record_count - 1u);
+      visit(stored);
+    }
+    record = next;
+  }
+  return walked;
+}
+
+// CheckMessages: numbers, repeats and counts of the walked headers against record 1. A header
+// whose number the index gives to another header of that number is what an interrupted posting
+// leaves behind: it is named once and otherwise not counted.
+void CheckMessages(const std::vector<WalkedMessage>& walked, const BaseNumbers& numbers,
+                   const IndexFile& index, CheckReport& report) {
+  std::map<std::uint32_t, std::uint32_t> number_at;
+  for (const WalkedMessage& w : walked) number_at.emplace(w.record, w.number);
+  std::map<std::uint32_t, std::uint32_t> record_of;
+  std::uint32_t highest_found = 0;
+  for (const WalkedMessage& w : walked) {
+    const std::string what = "record " + to_string(w.record) + ": message " + to_string(w.number);
+    const std::optional<std::uint32_t> indexed = index.RecordOf(w.number, numbers.lowest);
+    if (indexed && *indexed != w.record) {
+      const auto other = number_at.find(*indexed);
+      if (other != number_at.end() && other->second == w.number) {
+        report.problems.push_back(what + " is left over from an interrupted posting (the index " +
+                                  "names record " + to_string(*indexed) + ")");
+        continue;
+      }
+    }
+    ++report.messages;
+    if (w.active) ++report.active_messages;
+    highest_found = std::max(highest_found, w.number);
+    if (auto [it, fresh] = record_of.try_emplace(w.number, w.record); !fresh) {
+      report.problems.push_back(what + " was already found at record " + to_string(it->second));
+    }
+    if (w.number < numbers.lowest) {
+      report.problems.push_back(what + " lies below the lowest number " +
+                                to_string(numbers.lowest));
+    }
+    if (w.number > numbers.highest) {
+      report.problems.push_back(what + " lies above the highest number " +
+                                to_string(numbers.highest));
+    }
+    // A wrong non-zero entry is reported from the entry's side.
+    if (w.active && w.number >= numbers.lowest && w.number <= numbers.highest && !indexed &&
+        index.error == dos::kOk) {
+      report.problems.push_back(what + " has no index entry");
+    }
+  }
+  if (report.messages > 0 && numbers.highest > highest_found) {
+    report.problems.push_back("record 1: highest number " + to_string(numbers.highest) +
+                              ", but the highest message is " + to_string(highest_found));
+  }
+  if (numbers.active != report.active_messages) {
+    report.problems.push_back("record 1: active count " + to_string(numbers.active) + ", but " +
+                              to_string(report.active_messages) + " messages are active");
+  }
+}
+
+// CheckIndexEntries: every non-zero entry points at a header carrying its message number.
+void CheckIndexEntries(const IndexFile& index, BaseReader& reader, std::uint64_t whole_records,
+                       const BaseNumbers& numbers, CheckReport& report) {
   if (index.error != dos::kOk) {
     if (report.active_messages > 0 || index.error != dos::kFileNotFound) {
-      report.problems.push_back("index " + index_path + " cannot be read (DOS error " +
+      report.problems.push_back("index " + index.path + " cannot be read (DOS error " +
                                 to_string(index.error) + ")");
     }
     return;
   }
-  const std::string_view entries = index.bytes;
+  const std::string_view entries = index.entries;
   if (entries.size() % kIndexEntrySize != 0) {
     report.problems.push_back("index length " + to_string(entries.size()) + " is no multiple of 4");
   }
@@ -97,18 +207,6 @@ void CheckIndex(std::string_view base_path, BaseReader& reader, std::uint64_t wh
           (held ? "message " + to_string(*held) : std::string("no message header")));
     }
   }
-  for (const auto& [number, message] : by_number) {
-    if (!message.active) continue;
-    const std::optional<std::uint64_t> offset = IndexEntryOffset(number, numbers.lowest);
-    if (!offset) continue;  // reported by the walk as below the lowest number
-    // A wrong non-zero entry is reported above, from the entry's side.
-    const bool has_entry = *offset + kIndexEntrySize <= entries.size() &&
-                           Mbf::FromBytes(entries.substr(*offset, kIndexEntrySize)) != Mbf{};
-    if (!has_entry) {
-      report.problems.push_back("message " + to_string(number) + " at record " +
-                                to_string(message.record) + " has no index entry");
-    }
-  }
 }
 
 }  // namespace
@@ -131,73 +229,29 @@ CheckReport CheckBase(std::string_view base_path, const MessageVisitor& visit) {
     report.problems.push_back("the base length " + to_string(length) + " is no multiple of 128");
   }
   const std::uint64_t whole_records = length / kRecordSize;
-  const MessageBaseHeader header = MessageBaseHeader::Parse(*reader.At(1));
+  const std::optional<Record> first = reader.At(1);
+  if (!first) {
+    report.problems.push_back("record 1 cannot be read");
+    return report;
+  }
+  const MessageBaseHeader header = MessageBaseHeader::Parse(*first);
   report.numbers = WholeNumbers(header);
   if (!header.highest.ToWhole()) report.problems.push_back(Field("highest number", header.highest));
   if (!header.lowest.ToWhole()) report.problems.push_back(Field("lowest number", header.lowest));
   if (!header.active.ToWhole()) report.problems.push_back(Field("active count", header.active));
 
-  std::map<std::uint32_t, WalkedMessage> by_number;
-  std::uint32_t highest_found = 0;
-  std::uint64_t record = 2;
-  while (record <= whole_records) {
-    const auto here = static_cast<std::uint32_t>(record);
-    const MessageHeader message = MessageHeader::Parse(*reader.At(here));
-    const std::string where = "record " + to_string(here) + ": ";
-    const std::optional<std::uint32_t> number = message.number.ToWhole();
-    if (!number || *number == 0) {
-      report.problems.push_back(where + "no message header (the walk stops here)");
-      break;
-    }
-    const std::string what = where + "message " + to_string(*number);
-    if (message.record_count < 2) {
-      report.problems.push_back(what + " has record count " + to_string(message.record_count) +
-                                " (the walk stops here)");
-      break;
-    }
-    const std::uint64_t next = record + message.record_count;
-    if (next > whole_records + 1) {
-      report.problems.push_back(what + " has " + to_string(message.record_count) +
-                                " records, past the end of the base");
-    }
-    const bool active = message.active_flag == kActiveMessage;
-    ++report.messages;
-    if (active) ++report.active_messages;
-    highest_found = std::max(highest_found, *number);
-    if (auto [it, fresh] = by_number.try_emplace(*number, WalkedMessage{here, active}); !fresh) {
-      report.problems.push_back(what + " was already found at record " +
-                                to_string(it->second.record));
-    }
-    if (report.numbers && *number < report.numbers->lowest) {
-      report.problems.push_back(what + " lies below the lowest number " +
-                                to_string(report.numbers->lowest));
-    }
-    if (report.numbers && *number > report.numbers->highest) {
-      report.problems.push_back(what + " lies above the highest number " +
-                                to_string(report.numbers->highest));
-    }
-    if (visit) {
-      StoredMessage stored;
-      stored.record = here;
-      stored.header = message;
-      stored.text_records = reader.Records(here + 1, message.record_count - 1u);
-      visit(stored);
-    }
-    record = next;
+  const std::vector<WalkedMessage> walked = Walk(reader, whole_records, visit, report);
+  if (!report.numbers) {
+    report.messages = static_cast<std::uint32_t>(walked.size());
+    return report;
   }
-
-  if (report.numbers) {
-    const BaseNumbers& numbers = *report.numbers;
-    if (report.messages > 0 && numbers.highest > highest_found) {
-      report.problems.push_back("record 1: highest number " + to_string(numbers.highest) +
-                                ", but the highest message is " + to_string(highest_found));
-    }
-    if (numbers.active != report.active_messages) {
-      report.problems.push_back("record 1: active count " + to_string(numbers.active) + ", but " +
-                                to_string(report.active_messages) + " messages are active");
-    }
-    CheckIndex(base_path, reader, whole_records, numbers, by_number, report);
-  }
+  IndexFile index;
+  index.path = IndexPath(base_path);
+  dos::ReadFileResult index_file = dos::ReadWholeFile(index.path);
+  index.error = index_file.error;
+  index.entries = std::move(index_file.bytes);
+  CheckMessages(walked, *report.numbers, index, report);
+  CheckIndexEntries(index, reader, whole_records, *report.numbers, report);
   return report;
 }
 

@@ -7,6 +7,8 @@
 //   - the active count of record 1 is the number of headers with the active flag 0xE1;
 //   - every non-zero index entry points at a header that carries its message number, and every
 //     active message has the index entry pointing at it.
+// A header whose number the index gives to another header of that number is what an
+// interrupted posting left behind: it is named as such once and otherwise not counted.
 // Each problem is one line of text; a clean base gives none.
 #pragma once
 

@@ -167,6 +167,27 @@ TEST_F(AppendMessageTest, LengthNoMultipleOf128OverwritesNothing) {
   }
 }
 
+TEST_F(AppendMessageTest, AfterAKilledPostingTheNextStartsPastItsLeftovers) {
+  // Killed after its header and half a text record: record 1 and the index never heard of it.
+  const std::string old = ThreeMessages() + HeaderRecord({.number = 4}) + std::string(60, 'k');
+  WriteFile(Base(), old);
+  WriteFile(Index(), ThreeMessageIndex());
+  const AppendResult r = Post("x");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.number, 4u);
+  EXPECT_EQ(r.header_record, 10u);
+  const std::string base = ReadFile(Base());
+  EXPECT_EQ(base.substr(0, 128), BaseRecord1(4, 1, 4));
+  EXPECT_EQ(base.substr(128, old.size() - 128), old.substr(128));
+  EXPECT_EQ(base.substr(9 * 128, 128), HeaderRecord({.number = 4}));
+  EXPECT_EQ(ReadFile(Index()), ThreeMessageIndex() + Mbf(10));
+  // The checker shows the leftover for what it is.
+  const msgbase::CheckReport report = msgbase::CheckBase("C:\\MSGS");
+  EXPECT_EQ(report.problems,
+            std::vector<std::string>{"record 8: message 4 is left over from an interrupted posting "
+                                     "(the index names record 10)"});
+}
+
 TEST_F(AppendMessageTest, DamagedBasesAreLeftAlone) {
   std::string garbage_highest = ThreeMessages();
   garbage_highest.replace(0, 4, std::string("\x00\x00\x40\x81", 4));  // 1.5

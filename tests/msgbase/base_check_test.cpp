@@ -92,7 +92,7 @@ TEST_F(BaseCheckTest, EveryDisagreementIsOneProblemLine) {
        "record 4: message 2 has record count 0"},
       {"walk into text", with(sound.base, 128 + 9, "\x03"), sound.index,
        "record 5: no message header"},
-      {"repeated number", with(sound.base, 128 * 3 + 1, Mbf(1)), Mbf(2) + Mbf(0) + Mbf(7),
+      {"repeated number", with(sound.base, 128 * 3 + 1, Mbf(1)), Mbf(0) + Mbf(0) + Mbf(7),
        "message 1 was already found at record 2"},
       {"index points elsewhere", sound.base, Mbf(2) + Mbf(2) + Mbf(7),
        "index entry of message 2 points at record 2, which holds message 1"},
@@ -101,8 +101,8 @@ TEST_F(BaseCheckTest, EveryDisagreementIsOneProblemLine) {
       {"index points past the end", sound.base, Mbf(2) + Mbf(4) + Mbf(99),
        "index entry of message 3 points at record 99"},
       {"index entry missing", sound.base, Mbf(2) + Mbf(0) + Mbf(7),
-       "message 2 at record 4 has no index entry"},
-      {"index too short", sound.base, Mbf(2), "message 2 at record 4 has no index entry"},
+       "record 4: message 2 has no index entry"},
+      {"index too short", sound.base, Mbf(2), "record 4: message 2 has no index entry"},
       {"index garbage", sound.base, Mbf(2) + std::string("\x00\x00\x40\x81", 4) + Mbf(7),
        "index entry of message 2 is no whole number"},
       {"index above highest", sound.base, sound.index + Mbf(2),
@@ -162,8 +162,8 @@ TEST_F(BaseCheckTest, MsgscanListsAndChecks) {
   WriteFile(dir_ / "MSGS.NDX", Mbf(2) + Mbf(0) + Mbf(2));
   EXPECT_EQ(msgbase::RunMsgscan({"C:\\MSGS"}, write), 1);
   EXPECT_EQ(out,
-            "C:\\MSGS: index entry of message 3 points at record 2, which holds message 1\n"
-            "C:\\MSGS: message 2 at record 4 has no index entry\n");
+            "C:\\MSGS: record 4: message 2 has no index entry\n"
+            "C:\\MSGS: index entry of message 3 points at record 2, which holds message 1\n");
 
   out.clear();
   EXPECT_EQ(msgbase::RunMsgscan({"C:\\NONE"}, write), 2);

@@ -33,8 +33,8 @@ TEST(ConcurrentPostingTest, EightNodesFiftyMessagesEach) {
     std::vector<std::jthread> nodes;
     for (int node = 0; node < kNodes; ++node) {
       nodes.emplace_back([node, &codes] {
-        codes[node] = dos::RunHostProgram({BinPath("msgbase_poster").string(), "C:\\MSGS",
-                                           std::to_string(node + 1), std::to_string(kPerNode)});
+        codes[node] = dos::RunHostProgram(
+            {MSGBASE_POSTER, "C:\\MSGS", std::to_string(node + 1), std::to_string(kPerNode)});
       });
     }
   }

@@ -489,6 +489,53 @@ TEST_F(PixspecRun, FifosAreRefusedNotWaitedFor) {
   }
 }
 
+// On a terminal the console follows a UTF-8 locale as in the other programs (the CP437 "ß" of
+// the title arrives as UTF-8), and pixspec hands the terminal back in its default colours with
+// the cursor shown.
+TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
+  WriteFile(board_ / "SUNSET.GIF", ValidGif());
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_name = ptsname(master);
+  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios t{};
+  tcgetattr(slave, &t);
+  cfmakeraw(&t);
+  tcsetattr(slave, TCSANOW, &t);
+  const std::string program = testing_support::BinPath("pixspec").string();
+  const fs::path err = capture_ / "err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (chdir(board_.path().c_str()) != 0) _exit(120);
+    dup2(slave, 1);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err_fd, 2);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("SUNSET.GIF"), nullptr};
+    char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("LANG=C.UTF-8"),
+                    nullptr};
+    execve(program.c_str(), argv, envp);
+    _exit(121);
+  }
+  close(slave);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_NE(shown.find("PixSpec 4.0\xC3\x9F"
+                       "10 (01/22/92)"),
+            std::string::npos)
+      << shown;
+  EXPECT_TRUE(shown.ends_with("32 bit CRC: " + CrcText(ValidGif()) + "\r\n\x1b[0m\x1b[?25h"))
+      << shown;
+}
+
 TEST_F(PixspecRun, CallerLineOnAPseudoTerminal) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);

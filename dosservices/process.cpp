@@ -16,7 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "dosservices/doserror.h"
@@ -167,11 +169,15 @@ class PidFd {
   ~PidFd() {
     if (fd_ >= 0) close(fd_);
   }
-  // Wait: sleeps until the child ends or timeout_ms passes.
-  void Wait(int timeout_ms) const {
-    if (fd_ >= 0) {
-      pollfd entry{fd_, POLLIN, 0};
-      poll(&entry, 1, timeout_ms);
+  // Wait: sleeps until the child ends, `output` (when >= 0) has something to read, or
+  // timeout_ms passes.
+  void Wait(int timeout_ms, int output) const {
+    pollfd entries[2];
+    nfds_t count = 0;
+    if (fd_ >= 0) entries[count++] = pollfd{fd_, POLLIN, 0};
+    if (output >= 0) entries[count++] = pollfd{output, POLLIN, 0};
+    if (count > 0) {
+      poll(entries, count, timeout_ms);
       return;
     }
     // No pidfd (an old kernel): a plain sleep.
@@ -239,6 +245,51 @@ int RunProgram(std::string_view command_line) {
 }
 
 namespace {
+
+// A pipe that carries a child's standard output and error to us; both ends closed on scope exit.
+class OutputPipe {
+ public:
+  OutputPipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) {
+      read_ = ends[0];
+      write_ = ends[1];
+      fcntl(read_, F_SETFL, fcntl(read_, F_GETFL) | O_NONBLOCK);
+    }
+  }
+  OutputPipe(const OutputPipe&) = delete;
+  OutputPipe& operator=(const OutputPipe&) = delete;
+  ~OutputPipe() {
+    CloseWrite();
+    if (read_ >= 0) close(read_);
+  }
+  bool ok() const { return read_ >= 0; }
+  int read_end() const { return read_; }
+  int write_end() const { return write_; }
+  void CloseWrite() {
+    if (write_ >= 0) close(write_);
+    write_ = -1;
+  }
+  // Drain: hands what is waiting in the pipe to `sink`, without blocking; false once every
+  // writer is gone.
+  bool Drain(const std::function<void(std::string_view)>& sink) const {
+    char buffer[8192];
+    while (true) {
+      ssize_t got = read(read_, buffer, sizeof buffer);
+      if (got > 0) {
+        sink(std::string_view(buffer, static_cast<std::size_t>(got)));
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return got < 0;  // EAGAIN: nothing more for now; 0: end of file
+      }
+    }
+  }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
 
 // PrepareHostRun: the program and file actions of RunHostProgram; 0, or a start failure.
 int PrepareHostRun(const std::vector<std::string>& argv, const HostRunOptions& options,
@@ -311,9 +362,20 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
   std::string directory_text;
   outcome.result = PrepareHostRun(argv, options, program, actions, stdout_text, directory_text);
   if (outcome.result != 0) return outcome;
+  OutputPipe pipe;
+  if (limits.output) {
+    if (!pipe.ok()) {
+      outcome.result = StartFailure(kTooManyOpenFiles);
+      return outcome;
+    }
+    posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 1);
+    posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 2);
+  }
   pid_t pid = -1;
   outcome.result = Spawn(program, argv, actions, true, pid);
+  pipe.CloseWrite();
   if (outcome.result != 0) return outcome;
+  int output = limits.output ? pipe.read_end() : -1;
   if (limits.file_size_limit_bytes > 0) {
     // Set on the running child: a limit set here before the start would bind this process too.
     rlimit cap{static_cast<rlim_t>(limits.file_size_limit_bytes),
@@ -332,11 +394,14 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
       outcome.result = StartFailure(kGeneralFailure);
       return outcome;
     }
+    // Once the pipe is at its end it is no longer watched, or the wait would return at once.
+    if (output >= 0 && !pipe.Drain(limits.output)) output = -1;
     if (info.si_pid == pid) {
       const bool file_too_large = info.si_code != CLD_EXITED && info.si_status == SIGXFSZ;
       // Whatever the tool started and left running goes with it.
       outcome.result = StopGroup(pid);
       if (file_too_large) outcome.stopped = RunStop::kOverLimit;
+      if (output >= 0) pipe.Drain(limits.output);
       return outcome;
     }
     const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -353,6 +418,7 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
     if (stop != RunStop::kNone) {
       outcome.result = StopGroup(pid);
       outcome.stopped = stop;
+      if (output >= 0) pipe.Drain(limits.output);
       return outcome;
     }
     int wait_ms = interval_ms;
@@ -360,7 +426,7 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
       wait_ms = static_cast<int>(
           std::min<long long>(wait_ms, std::max<long long>(1, limits.time_limit_ms - elapsed_ms)));
     }
-    child.Wait(wait_ms);
+    child.Wait(wait_ms, output);
   }
 }
 
@@ -394,7 +460,13 @@ int CurrentProcessId() {
 
 bool ProcessExists(int pid) {
   if (pid <= 0) return false;
-  return kill(pid, 0) == 0 || errno == EPERM;
+  if (kill(pid, 0) != 0 && errno != EPERM) return false;
+  // A zombie (a killed program whose parent is gone too, left to a reaper that may never come)
+  // runs no more.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
 }
 
 std::optional<fs::path> FindOnPath(std::string_view name) {

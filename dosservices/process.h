@@ -47,6 +47,9 @@ struct RunLimits {
   std::uint64_t file_size_limit_bytes = 0;  // the largest file the child may write; 0: none
   int check_interval_ms = 100;              // how often within_limits is asked
   std::function<bool()> within_limits;      // false stops the child; empty: always within
+  // When set, the child's standard output and error come here (through a pipe) as they arrive,
+  // instead of going where HostRunOptions says.
+  std::function<void(std::string_view)> output;
 };
 
 enum class RunStop {
@@ -85,7 +88,8 @@ class TerminationGuard {
 // CurrentProcessId: the running program's process id.
 int CurrentProcessId();
 
-// ProcessExists: false when no process has this id (a leftover of a killed program can go).
+// ProcessExists: false when no process with this id runs (none has it, or it is a zombie), so
+// that what a killed program left behind can go.
 bool ProcessExists(int pid);
 
 // FindOnPath: the host path of an executable found on PATH, or nothing.

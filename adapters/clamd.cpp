@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "adapters/scan_options.h"
 #include "dosservices/process.h"
 
 namespace adapters {
@@ -39,8 +40,20 @@ std::optional<ClamdSettings> ReadClamdConfig(const fs::path& config) {
     if (key == "LocalSocket") settings.local_socket = !value.empty();
     if (key == "DatabaseDirectory" && !value.empty()) settings.database_dir = value;
     if (key == "AlertExceedsMax") settings.alerts_exceeded_limits = Yes(value);
+    if (key == "DisableCache") settings.cache_disabled = Yes(value);
+    if (key == "MaxFileSize") settings.max_file_bytes = ParseScanSize(value).value_or(0);
+    if (key == "MaxScanSize") settings.max_scan_bytes = ParseScanSize(value).value_or(0);
   }
   return settings;
+}
+
+std::optional<std::string> FailsClosedProblem(const ClamdSettings& settings) {
+  if (!settings.alerts_exceeded_limits) return "\"AlertExceedsMax yes\" is missing";
+  if (!settings.cache_disabled) return "\"DisableCache yes\" is missing";
+  if (settings.max_file_bytes <= settings.max_scan_bytes || settings.max_scan_bytes == 0) {
+    return "MaxFileSize is not above MaxScanSize";
+  }
+  return std::nullopt;
 }
 
 bool ClamdAnswers(const ClamdSettings& settings) {

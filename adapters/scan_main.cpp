@@ -51,11 +51,16 @@ std::optional<adapters::ClamdSettings> ClamdToUse(const std::vector<std::string>
     if (!adapters::ClamdscanTakes(option))
       why = "scanparms= holds options that only clamscan takes";
   }
-  if (!why && !clamd->alerts_exceeded_limits) {
-    why = "its configuration lacks \"AlertExceedsMax yes\", so it would pass what it cannot scan";
-  }
+  std::optional<std::string> problem;
   if (why) {
-    std::fprintf(stderr, "dos-scan: not using clamd: %s; scanning with clamscan\n", why);
+    problem = why;
+  } else if (auto open = adapters::FailsClosedProblem(*clamd)) {
+    problem =
+        "it would pass what it cannot scan in full: " + *open + " in " + clamd->config.string();
+  }
+  if (problem) {
+    std::fprintf(stderr, "dos-scan: not using clamd: %s; scanning with clamscan\n",
+                 problem->c_str());
     return std::nullopt;
   }
   return clamd;
@@ -106,12 +111,14 @@ int main(int argc, char** argv) {
   if (clamd) {
     command = {"clamdscan", "--config-file=" + clamd->config.string(), "--fdpass"};
     command.insert(command.end(), options.begin(), options.end());
-    real_database = adapters::SystemDatabaseDir(clamd->database_dir).has_value();
+    real_database = adapters::HoldsRealDatabase(clamd->database_dir);
   } else {
     command = {"clamscan", "--follow-dir-symlinks=0", "--follow-file-symlinks=0"};
     if (auto own = adapters::OwnSignatureFile()) command.push_back("--database=" + own->string());
-    real_database = adapters::NamesDatabase(options);
-    if (!real_database) {
+    for (const auto& named : adapters::NamedDatabases(options)) {
+      real_database = real_database || adapters::HoldsRealDatabase(named);
+    }
+    if (!adapters::NamesDatabase(options)) {
       if (auto system = adapters::SystemDatabaseDir()) {
         command.push_back("--database=" + system->string());
         real_database = true;

@@ -9,9 +9,12 @@ namespace adapters {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kDefaultLimits = {
-    "--max-filesize=100M", "--max-scansize=400M",    "--max-files=10000",
-    "--max-recursion=17",  "--max-dir-recursion=15", "--max-scantime=120000",
+constexpr std::uint64_t kDefaultScanBytes = 400ull << 20;
+constexpr std::array<std::string_view, 4> kDefaultLimits = {
+    "--max-files=10000",
+    "--max-recursion=17",
+    "--max-dir-recursion=15",
+    "--max-scantime=120000",
 };
 
 // Options whose value is a path, long and short form.
@@ -74,9 +77,45 @@ bool StopsTheScan(std::string_view option) {
   return option == "-h" || option == "--help" || option == "--version";
 }
 
+std::optional<std::uint64_t> ParseScanSize(std::string_view text) {
+  std::uint64_t unit = 1;
+  if (!text.empty()) {
+    const char last = text.back();
+    if (last == 'k' || last == 'K') unit = 1ull << 10;
+    if (last == 'm' || last == 'M') unit = 1ull << 20;
+    if (unit != 1) text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value * unit;
+}
+
 std::vector<std::string> ScanLimitOptions(const std::vector<std::string>& sysop) {
-  std::vector<std::string> options = {"--alert-exceeds-max=yes"};
-  options.insert(options.end(), sysop.begin(), sysop.end());
+  std::vector<std::string> options = {"--alert-exceeds-max=yes", "--disable-cache"};
+  std::optional<std::uint64_t> sysop_bytes;
+  for (const std::string& option : sysop) {
+    const std::size_t equals = option.find('=');
+    const std::string_view name = std::string_view(option).substr(0, equals);
+    if (name == "--max-filesize" || name == "--max-scansize") {
+      std::optional<std::uint64_t> bytes = ParseScanSize(std::string_view(option).substr(
+          equals == std::string::npos ? option.size() : equals + 1));
+      // A value the scanner would not take goes to it as it stands, to be refused there.
+      if (!bytes) {
+        options.push_back(option);
+        continue;
+      }
+      sysop_bytes = sysop_bytes ? std::min(*sysop_bytes, *bytes) : *bytes;
+      continue;
+    }
+    options.push_back(option);
+  }
+  const std::uint64_t scan_bytes = sysop_bytes.value_or(kDefaultScanBytes);
+  options.push_back("--max-scansize=" + std::to_string(scan_bytes));
+  options.push_back("--max-filesize=" + std::to_string(scan_bytes + 1));
   options.insert(options.end(), kDefaultLimits.begin(), kDefaultLimits.end());
   return options;
 }

@@ -11,6 +11,7 @@
 #include "adapters/safe_move.h"
 #include "adapters/staging.h"
 #include "adapters/tool_run.h"
+#include "adapters/zip_warnings.h"
 #include "dosservices/process.h"
 
 namespace adapters {
@@ -18,6 +19,8 @@ namespace adapters {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kZipWarning = 1;  // Info-ZIP unzip: a warning, see zip_warnings.h
 
 const char* FixedName(ArchiveKind kind) {
   switch (kind) {
@@ -67,6 +70,15 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
     return StoppedExitCode(name.c_str(), run.stopped, cap_bytes);
   }
   int code = run.code;
+  if (code == kZipWarning && kind == ArchiveKind::kZip && run.transcript_complete &&
+      HarmlessZipWarning(run.transcript)) {
+    std::optional<std::string> bytes = ReadWholeFile(copy);
+    if (bytes && AllMembersIntact(*bytes, out)) {
+      std::fprintf(stdout, "%s: every member extracted with a good CRC; the warning is harmless\n",
+                   name.c_str());
+      code = kExitOk;
+    }
+  }
   if (code == 0 && kind == ArchiveKind::kLzh) {
     // The LZH reader exits with 0 on a truncated archive; the header walk catches that.
     std::optional<std::string> bytes = ReadWholeFile(copy);

@@ -20,6 +20,7 @@ constexpr std::uint64_t kMaxExtractBytes = 1ull << 30;
 constexpr std::uint64_t kExtractRatio = 100;
 constexpr const char* kTimeoutVariable = "SIFT_TOOL_TIMEOUT";
 constexpr const char* kExtractVariable = "SIFT_EXTRACT_LIMIT";
+constexpr std::size_t kTranscriptBytes = 1 << 20;
 
 // A whole number above 0, or nothing.
 std::optional<std::uint64_t> Positive(const std::string& text) {
@@ -78,16 +79,23 @@ std::uint64_t TreeSize(const fs::path& dir) {
 
 ToolRun RunTool(const std::vector<std::string>& argv, const dos::HostRunOptions& options,
                 const fs::path& cap_dir, std::uint64_t cap_bytes) {
+  ToolRun result;
   dos::RunLimits limits;
   limits.time_limit_ms = ToolTimeoutSeconds() * 1000;
-  limits.output = EchoToolOutput;
+  limits.output = [&result](std::string_view text) {
+    EchoToolOutput(text);
+    if (result.transcript.size() + text.size() > kTranscriptBytes) {
+      result.transcript_complete = false;
+    } else {
+      result.transcript.append(text);
+    }
+  };
   if (!cap_dir.empty()) {
     // One byte more than the cap: a file cut there is over the cap, one of exactly the cap is not.
     limits.file_size_limit_bytes = cap_bytes + 1;
     limits.within_limits = [&] { return TreeSize(cap_dir) <= cap_bytes; };
   }
   dos::BoundedRunResult run = dos::RunHostProgramBounded(argv, options, limits);
-  ToolRun result;
   result.stopped = run.stopped;
   result.code = ToolExitCode(run.result);
   if (result.stopped == dos::RunStop::kNone && !cap_dir.empty() && TreeSize(cap_dir) > cap_bytes) {

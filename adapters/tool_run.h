@@ -38,6 +38,8 @@ std::uint64_t TreeSize(const std::filesystem::path& dir);
 struct ToolRun {
   int code = 0;  // the tool's exit code (see ToolExitCode); meaningless when stopped
   dos::RunStop stopped = dos::RunStop::kNone;
+  std::string transcript;           // what the tool printed, as it printed it (the first MiB)
+  bool transcript_complete = true;  // false when it printed more than that
 };
 
 // RunTool: runs a real tool within the time limit, its output blanked; with `cap_dir` also stops it

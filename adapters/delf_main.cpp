@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "adapters/command_line.h"
+#include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
 
 namespace {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
       if (ec) {
-        std::fprintf(stderr, "dos-delf: cannot delete %s\n", file.string().c_str());
+        std::fprintf(stderr, "dos-delf: cannot delete %s\n",
+                     adapters::Printable(file.string()).c_str());
         code = 1;
       }
     }

@@ -7,6 +7,7 @@
 
 #include "adapters/archive_members.h"
 #include "adapters/command_line.h"
+#include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
 #include "adapters/safe_move.h"
 #include "adapters/staging.h"
@@ -51,7 +52,8 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
     std::optional<std::string> bytes = ReadWholeFile(copy);
     if (std::optional<std::string> why = bytes ? ArjUnsupported(*bytes) : std::nullopt) {
       // The extractor would leave out or cut such members and still report success.
-      std::fprintf(stderr, "%s: ARJ archive counts as damaged: %s\n", name.c_str(), why->c_str());
+      std::fprintf(stderr, "%s: ARJ archive counts as damaged: %s\n", name.c_str(),
+                   Printable(*why).c_str());
       return kExitDamaged;
     }
     std::optional<std::string> flat = bytes ? ArjFlatCopy(*bytes) : std::nullopt;

@@ -17,6 +17,7 @@
 
 #include "adapters/archive_members.h"
 #include "adapters/command_line.h"
+#include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
@@ -67,13 +68,14 @@ int AddWithWriter(const fs::path& copy, const std::string& name,
   adapters::ArchiveListing after = adapters::ListLzhMembers(*bytes);
   if (after.damaged) return adapters::kExitDamaged;
   if (!Contains(after.names, name)) {
-    std::fprintf(stderr, "dos-lha: the LZH writer did not add %s\n", name.c_str());
+    std::fprintf(stderr, "dos-lha: the LZH writer did not add %s\n",
+                 adapters::Printable(name).c_str());
     return 1;
   }
   for (const std::string& old : before) {
     if (!Contains(after.names, old)) {
       std::fprintf(stderr, "dos-lha: the LZH writer lost member %s; archive left unchanged\n",
-                   old.c_str());
+                   adapters::Printable(old).c_str());
       return 1;
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "adapters/command_line.h"
+#include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
 #include "adapters/td0_header.h"
 
@@ -39,10 +40,10 @@ int main(int argc, char** argv) {
       in.read(header.data(), static_cast<std::streamsize>(header.size()));
       header.resize(static_cast<std::size_t>(in.gcount()));
       if (!adapters::Td0HeaderValid(header)) {
-        std::printf("%s: bad TD0 header\n", image.filename().string().c_str());
+        std::printf("%s: bad TD0 header\n", adapters::Printable(image.filename().string()).c_str());
         return 1;
       }
-      std::printf("%s: TD0 header OK\n", image.filename().string().c_str());
+      std::printf("%s: TD0 header OK\n", adapters::Printable(image.filename().string()).c_str());
     }
   }
   return 0;

@@ -44,7 +44,7 @@ TEST(ConsoleText, ControlCharactersBecomeBlanks) {
       {std::string("nul\0esc\x1b"
                    "del\x7f"
                    "bel\x07",
-                   15),
+                   16),
        "nul esc del bel "},
   };
   for (const auto& c : cases) {

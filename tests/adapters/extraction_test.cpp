@@ -101,6 +101,25 @@ TEST_F(Extraction, GoodArchiveExtractsWithDatesKept) {
   }
 }
 
+// The upload tester upper-cases every configuration value, the option words included.
+TEST_F(Extraction, CommandWordsInAnyCase) {
+  const std::vector<std::string> upper[] = {{"-O"}, {"E", "/M"}, {"E", "-IY"}};
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    const Kind& kind = kKinds[i];
+    SCOPED_TRACE(kind.name);
+    fs::remove_all(tmp_ / "WORK");
+    fs::create_directory(tmp_ / "WORK");
+    MakeReal(kind, "GOOD");
+    std::vector<std::string> args = upper[i];
+    args.push_back(std::string("C:\\UP\\GOOD.") + kind.extension);
+    args.push_back("C:\\WORK\\");
+    auto run = RunAdapter(tmp_.path(), kind.program, args);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"),
+              (std::vector<std::string>{"A.TXT", "B.DAT"}));
+  }
+}
+
 TEST_F(Extraction, DamagedArchiveGivesNonZero) {
   for (const Kind& kind : kKinds) {
     // The LZH writer compresses; the stored members of the written archive make the flipped

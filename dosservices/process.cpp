@@ -154,9 +154,7 @@ int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
 sigset_t TerminationSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
   return set;
 }
 
@@ -430,9 +428,16 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
   }
 }
 
+constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGINT, SIGHUP};
+
 TerminationGuard::TerminationGuard() {
   sigset_t set = TerminationSignals();
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigset_t before;
+  sigemptyset(&before);
+  sigprocmask(SIG_BLOCK, &set, &before);
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    held_before_[i] = sigismember(&before, kTerminationSignals[i]) == 1;
+  }
 }
 
 TerminationGuard::~TerminationGuard() {
@@ -442,7 +447,11 @@ TerminationGuard::~TerminationGuard() {
     std::fflush(nullptr);
   }
   // A held-back signal is delivered now, and its default action ends the program.
-  sigset_t set = TerminationSignals();
+  sigset_t set;
+  sigemptyset(&set);
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    if (!held_before_[i]) sigaddset(&set, kTerminationSignals[i]);
+  }
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 

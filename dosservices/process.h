@@ -17,6 +17,7 @@
 //            5 access denied, 8 out of memory, 11 bad format); -254 for a missing program
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -83,6 +84,10 @@ class TerminationGuard {
 
   // Requested: true when a held-back termination signal is waiting.
   static bool Requested();
+
+ private:
+  // Which of SIGTERM, SIGINT and SIGHUP were held back already; they stay so.
+  std::array<bool, 3> held_before_{};
 };
 
 // CurrentProcessId: the running program's process id.

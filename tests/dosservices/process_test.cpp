@@ -214,14 +214,14 @@ TEST(RunHostProgramBoundedTest, LimitsStopTheWholeGroup) {
     int result;
   };
   const Case cases[] = {
-      {"ends by itself", "quick", {5000, 0, 100, {}}, dos::RunStop::kNone, 3},
-      {"past the time limit", "hang", {300, 0, 50, {}}, dos::RunStop::kTimeLimit, 255},
+      {"ends by itself", "quick", {5000, 0, 100, {}, {}}, dos::RunStop::kNone, 3},
+      {"past the time limit", "hang", {300, 0, 50, {}, {}}, dos::RunStop::kTimeLimit, 255},
       {"over the caller's limit",
        "hang",
-       {0, 0, 50, [] { return false; }},
+       {0, 0, 50, [] { return false; }, {}},
        dos::RunStop::kOverLimit,
        255},
-      {"file past the size limit", "grow", {0, 100000, 50, {}}, dos::RunStop::kOverLimit, 255},
+      {"file past the size limit", "grow", {0, 100000, 50, {}, {}}, dos::RunStop::kOverLimit, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -245,6 +245,20 @@ TEST(RunHostProgramBoundedTest, LimitsStopTheWholeGroup) {
   EXPECT_EQ(dos::RunHostProgramBounded({(dir / "missing").string()}, options, {}).result, -254);
 }
 
+TEST(RunHostProgramBoundedTest, OutputComesToTheCallerAsItArrives) {
+  TempDir dir;
+  WriteScript(dir / "talk", "echo out\necho err >&2\nexec 1>&- 2>&-\nsleep 0.3\nexit 4");
+  std::string heard;
+  dos::RunLimits limits;
+  limits.time_limit_ms = 5000;
+  limits.output = [&heard](std::string_view text) { heard.append(text); };
+  // Output closed early: the wait for the end goes on without spinning on the closed pipe.
+  dos::BoundedRunResult run = dos::RunHostProgramBounded({(dir / "talk").string()}, {}, limits);
+  EXPECT_EQ(run.result, 4);
+  EXPECT_EQ(run.stopped, dos::RunStop::kNone);
+  EXPECT_EQ(heard, "out\nerr\n");
+}
+
 TEST(RunHostProgramBoundedTest, HeldBackTerminationStopsTheChild) {
   TempDir dir;
   WriteScript(dir / "hang", "sleep 30");
@@ -254,7 +268,7 @@ TEST(RunHostProgramBoundedTest, HeldBackTerminationStopsTheChild) {
     ASSERT_EQ(kill(getpid(), SIGTERM), 0);
     EXPECT_TRUE(dos::TerminationGuard::Requested());
     dos::BoundedRunResult run =
-        dos::RunHostProgramBounded({(dir / "hang").string()}, {}, {30000, 0, 50, {}});
+        dos::RunHostProgramBounded({(dir / "hang").string()}, {}, {30000, 0, 50, {}, {}});
     EXPECT_EQ(run.stopped, dos::RunStop::kTermination);
     // Take the signal back, or the guard's end would end this test program.
     sigset_t term;

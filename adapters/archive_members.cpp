@@ -222,6 +222,7 @@ ArchiveListing ListZipMembers(std::string_view b) {
     const std::size_t next = p + 46 + name + U16(b, p + 30) + U16(b, p + 32);
     if (next > stop) break;
     listing.names.emplace_back(b.substr(p + 46, name));
+    listing.crcs.push_back(U32(b, p + 16));
     p = next;
   }
   if (p != stop) listing.damaged = true;

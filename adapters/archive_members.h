@@ -20,8 +20,9 @@
 namespace adapters {
 
 struct ArchiveListing {
-  bool damaged = false;            // the header chain is broken or runs past the end
-  std::vector<std::string> names;  // stored names, directory part included, in archive order
+  bool damaged = false;             // the header chain is broken or runs past the end
+  std::vector<std::string> names;   // stored names, directory part included, in archive order
+  std::vector<std::uint32_t> crcs;  // ZIP only: each member's CRC-32, in the same order
 };
 
 // ListZipMembers: the names in a ZIP archive's central directory.

@@ -1,5 +1,8 @@
 #include "adapters/scan_database.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <system_error>
 
 #include "dosservices/process.h"
@@ -29,6 +32,38 @@ bool NamesDatabase(const std::vector<std::string>& options) {
         (option.size() > 2 && option.rfind("-d", 0) == 0 && option[2] != '-')) {
       return true;
     }
+  }
+  return false;
+}
+
+std::vector<fs::path> NamedDatabases(const std::vector<std::string>& options) {
+  std::vector<fs::path> paths;
+  for (const std::string& option : options) {
+    if (option.rfind("--database=", 0) == 0) {
+      paths.emplace_back(option.substr(11));
+    } else if (option.size() > 2 && option.rfind("-d", 0) == 0 && option[2] != '-') {
+      paths.emplace_back(option.substr(2));
+    }
+  }
+  return paths;
+}
+
+bool HoldsRealDatabase(const fs::path& path) {
+  static constexpr std::array<std::string_view, 24> kSignatureExtensions = {
+      ".cvd", ".cld", ".cud", ".ndb", ".ndu", ".hdb",  ".hsb", ".hdu",
+      ".hsu", ".mdb", ".msb", ".mdu", ".msu", ".ldb",  ".ldu", ".idb",
+      ".cdb", ".pdb", ".gdb", ".wdb", ".yar", ".yara", ".cbc", ".crb"};
+  auto signatures = [](const fs::path& file) {
+    const std::string ext = file.extension().string();
+    return file.filename() != kSignatureFile &&
+           std::find(kSignatureExtensions.begin(), kSignatureExtensions.end(), ext) !=
+               kSignatureExtensions.end();
+  };
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return signatures(path);
+  for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (signatures(it->path()) && it->is_regular_file(ec)) return true;
   }
   return false;
 }

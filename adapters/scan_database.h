@@ -20,6 +20,13 @@ std::optional<std::filesystem::path> OwnSignatureFile();
 // NamesDatabase: true when scanner options already name a database (-d, --database).
 bool NamesDatabase(const std::vector<std::string>& options);
 
+// NamedDatabases: the databases that scanner options name (--database=PATH, -dPATH).
+std::vector<std::filesystem::path> NamedDatabases(const std::vector<std::string>& options);
+
+// HoldsRealDatabase: true when a database file or directory holds signatures beyond the suite's
+// own test signature.
+bool HoldsRealDatabase(const std::filesystem::path& path);
+
 // SystemDatabaseDir: the system's scanner database directory when it holds a database.
 std::optional<std::filesystem::path> SystemDatabaseDir(
     const std::filesystem::path& dir = "/var/lib/clamav");

@@ -10,13 +10,27 @@
 #include <string>
 
 #include "adapters/command_line.h"
+#include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
 #include "adapters/td0_header.h"
 
+namespace {
+
+constexpr const char* kProgram = "dos-tdcheck";
+constexpr const char* kUsage = "usage: dos-tdcheck DIR\\*.TD0\n";
+constexpr const char* kHelp =
+    "Checks the header of each matching TD0 disk image. Exit 0 when every image is good or none\n"
+    "matches, 1 for a bad image.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   auto args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
   if (args.empty()) {
-    std::fputs("usage: dos-tdcheck DIR\\*.TD0\n", stderr);
+    std::fputs(kUsage, stderr);
     return adapters::kExitUsage;
   }
   for (const std::string& spec : args) {
@@ -26,10 +40,10 @@ int main(int argc, char** argv) {
       in.read(header.data(), static_cast<std::streamsize>(header.size()));
       header.resize(static_cast<std::size_t>(in.gcount()));
       if (!adapters::Td0HeaderValid(header)) {
-        std::printf("%s: bad TD0 header\n", image.filename().string().c_str());
+        std::printf("%s: bad TD0 header\n", adapters::Printable(image.filename().string()).c_str());
         return 1;
       }
-      std::printf("%s: TD0 header OK\n", image.filename().string().c_str());
+      std::printf("%s: TD0 header OK\n", adapters::Printable(image.filename().string()).c_str());
     }
   }
   return 0;

@@ -107,8 +107,10 @@ struct Member {
   bool symlink = false;
 };
 
-// ZipArchive: a ZIP archive with stored members (made on Unix, so links are links).
-inline std::string ZipArchive(const std::vector<Member>& members, std::time_t when) {
+// ZipArchive: a ZIP archive with stored members (made on Unix, so links are links; or made on
+// DOS, where the extractor reads "\" in names as a path separator).
+inline std::string ZipArchiveMadeOn(const std::vector<Member>& members, std::time_t when,
+                                    bool made_on_dos) {
   std::string local;
   std::string central;
   const std::uint32_t dos_time = DosDateTime(when);
@@ -128,7 +130,8 @@ inline std::string ZipArchive(const std::vector<Member>& members, std::time_t wh
     local += m.name;
     local += m.data;
     central += std::string("PK\1\2", 4);
-    Put16(central, (3 << 8) | 20);  // made on Unix: the external attributes hold a mode
+    // Made on Unix: the external attributes hold a mode; on DOS: the DOS attributes.
+    Put16(central, made_on_dos ? 20 : (3 << 8) | 20);
     Put16(central, 10);
     Put16(central, 0);
     Put16(central, 0);
@@ -141,7 +144,7 @@ inline std::string ZipArchive(const std::vector<Member>& members, std::time_t wh
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
-    Put32(central, (m.symlink ? 0120777u : 0100644u) << 16);
+    Put32(central, made_on_dos ? 0x20u : (m.symlink ? 0120777u : 0100644u) << 16);
     Put32(central, offset);
     central += m.name;
   }
@@ -155,6 +158,10 @@ inline std::string ZipArchive(const std::vector<Member>& members, std::time_t wh
   Put32(archive, static_cast<std::uint32_t>(local.size()));
   Put16(archive, 0);
   return archive;
+}
+
+inline std::string ZipArchive(const std::vector<Member>& members, std::time_t when) {
+  return ZipArchiveMadeOn(members, when, false);
 }
 
 // LzhCrc16: the member CRC of LZH archives (reflected polynomial 0xA001, initial value 0).

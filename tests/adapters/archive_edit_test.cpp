@@ -249,6 +249,36 @@ TEST_F(ArchiveEdit, ArjCommentReplacedAndReadBack) {
   EXPECT_EQ(adapters::ListArjMembers(ReadFile(tmp_ / "UP" / "FILE.ARJ")).names, Names{"ONE.TXT"});
 }
 
+// The upload tester upper-cases every configuration value, the option words included.
+TEST_F(ArchiveEdit, CommandWordsInAnyCase) {
+  const struct {
+    const char* kind;
+    std::vector<std::string> del;
+    std::vector<std::string> add;
+  } cases[] = {
+      {"ZIP", {"-D"}, {"-A"}},
+      {"LZH", {"D", "-M"}, {"A"}},
+      {"ARJ", {"D"}, {"A", "-E"}},
+  };
+  WriteFile(tmp_ / "SYSOP" / "BOARD.NFO", "ad");
+  for (const auto& c : cases) {
+    const Kind& kind = *std::find_if(std::begin(kKinds), std::end(kKinds),
+                                     [&](const Kind& k) { return k.name == std::string(c.kind); });
+    SCOPED_TRACE(kind.name);
+    WriteFile(Archive(kind), kind.write({{"ONE.TXT", "one"}, {"AD.COM", "ad"}}, kWhen));
+    auto run = Run(kind, c.del, {DosArchive(kind), "AD.COM"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    run = Run(kind, c.add, {DosArchive(kind), "C:\\SYSOP\\BOARD.NFO"});
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(Members(kind), (Names{"ONE.TXT", "BOARD.NFO"}));
+  }
+  WriteFile(tmp_ / "COMMENT.TMP", "Banner\r\n");
+  auto run = RunAdapter(tmp_.path(), "dos-arj", {"C", "C:\\UP\\FILE.ARJ", "-ZCOMMENT.TMP"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(adapter_test::ArjComment(ReadFile(tmp_ / "UP" / "FILE.ARJ")).find("Banner"),
+            std::string::npos);
+}
+
 TEST_F(ArchiveEdit, BadCommandLinesAreRefused) {
   const struct {
     const char* program;

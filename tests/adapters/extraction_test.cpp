@@ -101,6 +101,25 @@ TEST_F(Extraction, GoodArchiveExtractsWithDatesKept) {
   }
 }
 
+// The upload tester upper-cases every configuration value, the option words included.
+TEST_F(Extraction, CommandWordsInAnyCase) {
+  const std::vector<std::string> upper[] = {{"-O"}, {"E", "/M"}, {"E", "-IY"}};
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    const Kind& kind = kKinds[i];
+    SCOPED_TRACE(kind.name);
+    fs::remove_all(tmp_ / "WORK");
+    fs::create_directory(tmp_ / "WORK");
+    MakeReal(kind, "GOOD");
+    std::vector<std::string> args = upper[i];
+    args.push_back(std::string("C:\\UP\\GOOD.") + kind.extension);
+    args.push_back("C:\\WORK\\");
+    auto run = RunAdapter(tmp_.path(), kind.program, args);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"),
+              (std::vector<std::string>{"A.TXT", "B.DAT"}));
+  }
+}
+
 TEST_F(Extraction, DamagedArchiveGivesNonZero) {
   for (const Kind& kind : kKinds) {
     // The LZH writer compresses; the stored members of the written archive make the flipped
@@ -213,6 +232,62 @@ TEST_F(Extraction, ShellCharactersInNamesReachNoShell) {
       }
     }
   }
+}
+
+// Archives as DOS tools make them: a self-extractor (a program in front, offsets not adjusted)
+// and a ZIP made on DOS with backslashes in its names. The extractors take them; a flipped byte
+// in member data is still damage.
+TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
+  const std::string stub = "MZ" + std::string(3000, '\x90');
+  struct Case {
+    std::string why;
+    const Kind& kind;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  for (const Kind& kind : kKinds) {
+    cases.push_back({std::string("self-extracting ") + kind.name, kind,
+                     stub + ReadFile(MakeReal(kind, "PLAIN"))});
+  }
+  cases.push_back(
+      {"backslash names made on DOS", kKinds[0],
+       adapter_test::ZipArchiveMadeOn({{"DIR\\SUB\\A.TXT", "first member, fine data here\r\n"},
+                                       {"B.DAT", std::string(300, 'b')}},
+                                      kWhen, true)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string name = std::string("C:\\UP\\SFX.") + c.kind.extension;
+    for (bool flipped : {false, true}) {
+      SCOPED_TRACE(flipped ? "flipped byte" : "intact");
+      fs::remove_all(tmp_ / "WORK");
+      fs::create_directory(tmp_ / "WORK");
+      std::string bytes = c.bytes;
+      if (flipped) bytes[bytes.find("fine data")] ^= 0x20;
+      WriteFile(tmp_ / "UP" / (std::string("SFX.") + c.kind.extension), bytes);
+      auto run = Extract(c.kind, name);
+      if (flipped) {
+        EXPECT_GT(run.code, 0) << run.output;
+        continue;
+      }
+      EXPECT_EQ(run.code, 0) << run.output;
+      EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"),
+                (std::vector<std::string>{"A.TXT", "B.DAT"}));
+      EXPECT_EQ(ReadFile(adapter_test::FindNoCase(tmp_ / "WORK", "A.TXT")),
+                "first member, fine data here\r\n");
+    }
+  }
+  // The same warning with a member left out (an encrypted one) stays a failure.
+  fs::remove_all(tmp_ / "WORK");
+  fs::create_directory(tmp_ / "WORK");
+  ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC", {"zip", "-q", "-P", "secret",
+                                                 (tmp_ / "UP" / "LOCKED.ZIP").string(), "A.TXT"}),
+            0);
+  ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC",
+                                  {"zip", "-q", (tmp_ / "UP" / "LOCKED.ZIP").string(), "B.DAT"}),
+            0);
+  WriteFile(tmp_ / "UP" / "LOCKSFX.ZIP", stub + ReadFile(tmp_ / "UP" / "LOCKED.ZIP"));
+  auto run = Extract(kKinds[0], "C:\\UP\\LOCKSFX.ZIP");
+  EXPECT_GT(run.code, 0) << run.output;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ class SpawnAttributes {
 
 // SpawnAndWait: starts program (an absolute or relative host path) with argv and waits for it.
 int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
-                 FileActions& actions) {
+                 FileActions& actions, const std::vector<std::string>& environment_overrides = {}) {
   std::vector<char*> c_argv;
   c_argv.reserve(argv.size() + 1);
   for (const std::string& arg : argv) c_argv.push_back(const_cast<char*>(arg.c_str()));
@@ -112,10 +112,27 @@ int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
   std::cerr.flush();
   std::fflush(nullptr);
 
+  // The child's environment: ours, with each override replacing an entry of the same name.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& o : environment_overrides) {
+      if (std::string_view(o).substr(0, o.find('=') + 1) == name) replaced = true;
+    }
+    if (!replaced) environment.emplace_back(text);
+  }
+  environment.insert(environment.end(), environment_overrides.begin(), environment_overrides.end());
+  std::vector<char*> c_environment;
+  c_environment.reserve(environment.size() + 1);
+  for (std::string& entry : environment) c_environment.push_back(entry.data());
+  c_environment.push_back(nullptr);
+
   SpawnAttributes attributes;
   pid_t pid = -1;
-  int rc =
-      posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), c_argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), c_argv.data(),
+                       c_environment.data());
   if (rc != 0) return StartFailure(SpawnErrorToDos(rc));
 
   int status = 0;
@@ -218,7 +235,7 @@ int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& o
     directory_text = options.working_directory.string();
     posix_spawn_file_actions_addchdir_np(actions.get(), directory_text.c_str());
   }
-  return SpawnAndWait(program, argv, actions);
+  return SpawnAndWait(program, argv, actions, options.environment_overrides);
 }
 
 std::optional<fs::path> FindOnPath(std::string_view name) {

@@ -9,16 +9,6 @@
 
 namespace dupcheck {
 
-std::vector<ContentKey> DistinctMembers(const std::vector<ListedMember>& members) {
-  std::vector<ContentKey> keys;
-  for (const ListedMember& m : members) {
-    if (CountsForIdentity(m.name, m.size, m.is_file)) keys.push_back({m.crc32, m.size});
-  }
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
-}
-
 namespace {
 
 MemberListing ListMembers(ArchiveKind kind, HostFile& file, const std::filesystem::path& path,

@@ -6,7 +6,6 @@
 // no part (description files, empty members, folders) are dropped; the rest are kept once each.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,12 +16,6 @@
 #include "dupcheck/lzh_unpack.h"
 
 namespace dupcheck {
-
-struct ContentKey {
-  std::uint32_t crc32 = 0;
-  std::uint64_t size = 0;
-  auto operator<=>(const ContentKey&) const = default;
-};
 
 struct FileContent {
   std::uint64_t size = 0;
@@ -48,8 +41,5 @@ struct ContentResult {
 
 // ReadFileContent: the content identity of one host file.
 ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptions& options);
-
-// DistinctMembers: the keys of the members that take part, sorted, each once.
-std::vector<ContentKey> DistinctMembers(const std::vector<ListedMember>& members);
 
 }  // namespace dupcheck

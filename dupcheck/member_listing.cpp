@@ -1,5 +1,7 @@
 #include "dupcheck/member_listing.h"
 
+#include <algorithm>
+
 namespace dupcheck {
 
 namespace {
@@ -23,6 +25,16 @@ bool CountsForIdentity(std::string_view name, std::uint64_t size, bool is_file) 
   const std::size_t slash = name.find_last_of("/\\");
   const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
   return !EqualsNoCase(last, "FILE_ID.DIZ") && !EqualsNoCase(last, "DESC.SDI");
+}
+
+std::vector<ContentKey> DistinctMembers(const std::vector<ListedMember>& members) {
+  std::vector<ContentKey> keys;
+  for (const ListedMember& m : members) {
+    if (CountsForIdentity(m.name, m.size, m.is_file)) keys.push_back({m.crc32, m.size});
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
 }
 
 }  // namespace dupcheck

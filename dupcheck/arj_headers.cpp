@@ -67,6 +67,9 @@ std::optional<std::uint64_t> FindArjStart(ByteSource& source) {
     }
     std::optional<Header> header = HeaderAt(source, p);
     if (header && header->basic.size() >= kMinFirstHeaderBytes) return p;
+    // An archive that starts at the file's start has its main header there; a damaged one is
+    // not skipped for a file header further on.
+    if (p == 0) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -1,6 +1,11 @@
 #include "dupcheck/content_index.h"
 
+#include <random>
+#include <system_error>
+
 namespace dupcheck {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,14 +43,54 @@ std::string PathAbove(std::string prefix) {
   return prefix;
 }
 
+void MakeTables(Database& db) {
+  for (std::size_t start = 0; start < kSchema.size();) {
+    std::size_t end = kSchema.find(';', start);
+    if (end == std::string_view::npos) break;
+    db.Exec(kSchema.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  db.Exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+}
+
+// OpenIndexFile: a missing index is built under a private name and linked into place in one
+// step, so checkers that start together on a board without an index never see it half made,
+// nor race to switch it to WAL mode (which SQLite answers with "busy" at once, whatever the
+// busy timeout).
+Database OpenIndexFile(const fs::path& path, int busy_timeout_ms) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    std::random_device seed;
+    const fs::path fresh = path.string() + ".new-" + std::to_string(seed());
+    try {
+      Database db(fresh, busy_timeout_ms);
+      db.Exec("PRAGMA journal_mode=WAL");
+      db.Exec("BEGIN IMMEDIATE");
+      MakeTables(db);
+      db.Exec("COMMIT");
+    } catch (const IndexError& error) {
+      fs::remove(fresh, ec);
+      throw IndexError("index " + path.string() + " cannot be created: " + error.what());
+    }
+    // Fails when another checker was first; its index is then used.
+    fs::create_hard_link(fresh, path, ec);
+    fs::remove(fresh, ec);
+  }
+  return Database(path, busy_timeout_ms);
+}
+
 }  // namespace
 
 ContentIndex::ContentIndex(const std::filesystem::path& path, int busy_timeout_ms)
-    : db_(path, busy_timeout_ms) {
+    : db_(OpenIndexFile(path, busy_timeout_ms)) {
   // Reading the layout version also tells a file of another kind from a database.
   std::int64_t version = ScalarInt(db_, "PRAGMA user_version");
   if (version > kLayoutVersion) {
     throw IndexError("index " + path.string() + " was written by a newer version of this program");
+  }
+  // Checked before anything is written: WAL mode alone would change another program's file.
+  if (version == 0 && ScalarInt(db_, "SELECT count(*) FROM sqlite_schema") != 0) {
+    throw IndexError("index " + path.string() + " is another program's database");
   }
   if (!db_.read_only()) {
     bool wal = false;
@@ -64,13 +109,7 @@ ContentIndex::ContentIndex(const std::filesystem::path& path, int busy_timeout_m
       if (ScalarInt(db_, "SELECT count(*) FROM sqlite_schema") != 0) {
         throw IndexError("index " + path.string() + " is another program's database");
       }
-      for (std::size_t start = 0; start < kSchema.size();) {
-        std::size_t end = kSchema.find(';', start);
-        if (end == std::string_view::npos) break;
-        db_.Exec(kSchema.substr(start, end - start + 1));
-        start = end + 1;
-      }
-      db_.Exec("PRAGMA user_version=" + std::to_string(kLayoutVersion));
+      MakeTables(db_);
     }
     create.Commit();
   }

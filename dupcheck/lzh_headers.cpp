@@ -127,6 +127,9 @@ std::optional<std::uint64_t> FindLzhStart(ByteSource& source) {
   for (std::size_t p = 0; p + 7 <= head.size() && p < kStartSearchBytes; ++p) {
     if (head[p + 2] != '-' || !IsMethod(std::string_view(head).substr(p + 2, 5))) continue;
     if (HeaderAt(source, p)) return p;
+    // An archive that starts at the file's start has its first header there: a damaged one is
+    // not skipped for a later header that happens to be whole.
+    if (p == 0) return std::nullopt;
   }
   return std::nullopt;
 }

@@ -24,8 +24,11 @@ Verdict Score(const MatchFacts& facts, int threshold_percent) {
              verdict.shared * 100 >=
                  static_cast<std::size_t>(threshold_percent) * facts.member_total) {
     verdict.code = 2;
-  } else if (facts.members_known_anywhere > 0 || facts.plain_file_known_inside) {
+  } else if (facts.members_known_anywhere > 0) {
     verdict.code = 1;
+  } else if (facts.plain_file_inside) {
+    verdict.code = 1;
+    verdict.file_id = facts.plain_file_inside;
   }
   return verdict;
 }

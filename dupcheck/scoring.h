@@ -24,8 +24,8 @@ struct MatchFacts {
   std::size_t member_total = 0;            // distinct members of the upload that take part
   std::optional<std::int64_t> whole_file;  // a known file with the same whole content
   std::map<std::int64_t, std::size_t> shared_by_archive;  // known archive id -> members shared
-  std::size_t members_known_anywhere = 0;  // members found in any archive or as a file
-  bool plain_file_known_inside = false;    // a plain upload found as some archive's member
+  std::size_t members_known_anywhere = 0;         // members found in any archive or as a file
+  std::optional<std::int64_t> plain_file_inside;  // an archive holding a plain upload whole
 };
 
 struct Verdict {

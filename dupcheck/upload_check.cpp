@@ -35,7 +35,7 @@ MatchFacts GatherFacts(ContentIndex& index, const FileContent& upload, std::int6
   }
   if (upload.members.empty()) {
     index.ArchivesHolding({*upload.crc32, upload.size}, [&](std::int64_t id) {
-      if (id != self_id) facts.plain_file_known_inside = true;
+      if (id != self_id && !facts.plain_file_inside) facts.plain_file_inside = id;
     });
   }
   return facts;

@@ -80,13 +80,16 @@ MemberListing ReadZipMembers(ByteSource& source) {
   }
   std::uint64_t central_size = Le32(t, *end + 12);
   std::uint64_t central_start = 0;
-  if (Le32(t, *end + 16) == 0xFFFFFFFFu || Le32(t, *end + 12) == 0xFFFFFFFFu ||
-      Le16(t, *end + 10) == 0xFFFFu) {
+  const bool sizes_saturated =
+      Le32(t, *end + 16) == 0xFFFFFFFFu || Le32(t, *end + 12) == 0xFFFFFFFFu;
+  std::string locator;
+  const bool has_locator = end_offset >= 20 + 56 && source.ReadAt(end_offset - 20, 20, locator) &&
+                           locator.compare(0, 4, "PK\6\7", 4) == 0;
+  // A count of 0xFFFF alone may be a true count of 65535; only saturated positions need ZIP64.
+  if (sizes_saturated || (has_locator && Le16(t, *end + 10) == 0xFFFFu)) {
     // ZIP64: a locator right before the end record, and the ZIP64 end record before it.
-    std::string locator;
     std::string record;
-    if (end_offset < 20 + 56 || !source.ReadAt(end_offset - 20, 20, locator) ||
-        locator.compare(0, 4, "PK\6\7", 4) != 0) {
+    if (!has_locator) {
       listing.error = "ZIP64 locator missing";
       return listing;
     }

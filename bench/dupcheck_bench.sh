@@ -27,18 +27,11 @@ failed=0
 # Median of a hyperfine JSON export, in milliseconds.
 median_ms() { python3 -c "import json,sys; print('%.1f' % (json.load(open(sys.argv[1]))['results'][0]['median']*1000))" "$1"; }
 
-# make_zip NAME COUNT SEED: a ZIP of COUNT members of 1-6 KB, content fixed by SEED.
+# make_zip NAME COUNT: a ZIP of COUNT members of 1-6 KB of random bytes (unlike any other).
 make_zip() {
-  local dir=$work/src-$1
+  local dir=$work/src-$1 i
   mkdir -p "$dir"
-  python3 - "$dir" "$2" "$3" <<'PY'
-import os, random, sys
-d, n, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-r = random.Random(seed)
-for i in range(n):
-    with open(os.path.join(d, f"F{i:03}.BIN"), "wb") as f:
-        f.write(r.randbytes(1000 + r.randrange(5000)))
-PY
+  for ((i = 0; i < $2; i++)); do head -c $((1000 + RANDOM % 5000)) /dev/urandom >"$dir/F$(printf %03d $i).BIN"; done
   (cd "$dir" && zip -q "$work/$1" ./*.BIN)
   rm -rf "$dir"
 }
@@ -52,12 +45,12 @@ expect() {  # expect CODE ARGS...: runs the checker once and checks its exit cod
 
 echo "== 1. check time on an index of 100,000 archives x 20 members"
 "$bin/dupcheck_fill" "$SIFT_DUPINDEX" 100000 20
-make_zip U50.ZIP 50 1
-make_zip NEW50.ZIP 50 2
+make_zip U50.ZIP 50
+make_zip NEW50.ZIP 50
 expect 0 "$work/U50.ZIP" UPLOAD
 cp "$work/U50.ZIP" "$work/COPY.ZIP"
 (mkdir -p "$work/x" && cd "$work/x" && unzip -q ../U50.ZIP && rm F00[0-4].BIN &&
-  python3 -c "import random; [open(f'N{i}.BIN','wb').write(random.Random(i).randbytes(3000)) for i in range(5)]" &&
+  for i in 0 1 2 3 4; do head -c 3000 /dev/urandom >N$i.BIN; done &&
   zip -q ../NEAR.ZIP ./*.BIN && arj a -y ../REPACK.ARJ F*.BIN N*.BIN >/dev/null && cd .. && rm -rf x)
 expect 3 "$work/COPY.ZIP" UPLOAD
 expect 2 "$work/NEAR.ZIP" UPLOAD
@@ -93,7 +86,7 @@ rate=$(awk -v n="$archives" -v ms="$index_ms" 'BEGIN { printf "%.0f", n / (ms / 
 
 echo "== 3. 8 checkers at once while --index adds $archives archives"
 before=$("$zdcs" --stats | awk '/files:/ { print $2 }')
-for w in $(seq 1 8); do for i in $(seq 1 13); do make_zip "W${w}_$i.ZIP" 5 $((1000 + w * 100 + i)); done; done
+for w in $(seq 1 8); do for i in $(seq 1 13); do make_zip "W${w}_$i.ZIP" 5; done; done
 "$zdcs" --index "$work/area" >"$work/index.out" 2>&1 &
 indexer=$!
 workers=()

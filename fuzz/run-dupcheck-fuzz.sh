@@ -23,8 +23,10 @@ trap 'rm -rf "$seeds"' EXIT
   zip -q -r seed.zip A.TXT B.BIN FILE_ID.DIZ sub
   zip -q -z seed-comment.zip A.TXT <<<"a comment" >/dev/null
   arj a -y seed.arj A.TXT B.BIN FILE_ID.DIZ >/dev/null
+  # Header levels 2 (jlha's own), 0 and 1.
   jlha a seed.lzh A.TXT B.BIN FILE_ID.DIZ >/dev/null 2>&1 || true
-  lha -a -h2 seed2.lzh A.TXT B.BIN >/dev/null 2>&1 || true
+  jlha a0q seed0.lzh A.TXT B.BIN >/dev/null 2>&1 || true
+  jlha a1q seed1.lzh A.TXT B.BIN >/dev/null 2>&1 || true
 )
 for kind in $kinds; do
   corpus=$build/dupcheck-corpus/$kind

@@ -136,6 +136,10 @@ bool ConsoleTranslatesToUtf8() {
   return TranslatesFor(STDOUT_FILENO);
 }
 
+bool ConsoleIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
 void ConsoleWrite(std::string_view cp437) {
   // Text still buffered by the C++ or C streams was written first.
   std::cout.flush();

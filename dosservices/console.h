@@ -18,6 +18,9 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // ConsoleTranslatesToUtf8: whether ConsoleWrite translates (decided from the rule above).
 bool ConsoleTranslatesToUtf8();
 
+// ConsoleIsTerminal: whether standard output is a terminal (where a progress line may redraw).
+bool ConsoleIsTerminal();
+
 // ConsoleWrite: writes CP437 bytes to standard output, translated as above, and flushes.
 void ConsoleWrite(std::string_view cp437);
 

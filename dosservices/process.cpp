@@ -113,10 +113,11 @@ class SpawnAttributes {
   posix_spawnattr_t attr_{};
 };
 
-// Spawn: starts program (an absolute or relative host path) with argv; the child's pid, or the
-// start failure as a negative result.
+// Spawn: starts program (an absolute or relative host path) with argv, in the environment with
+// each override replacing an entry of the same name; the child's pid, or the start failure as a
+// negative result.
 int Spawn(const fs::path& program, const std::vector<std::string>& argv, FileActions& actions,
-          bool own_group, pid_t& pid) {
+          bool own_group, pid_t& pid, const std::vector<std::string>& environment_overrides = {}) {
   std::vector<char*> c_argv;
   c_argv.reserve(argv.size() + 1);
   for (const std::string& arg : argv) c_argv.push_back(const_cast<char*>(arg.c_str()));
@@ -127,9 +128,25 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, FileAct
   std::cerr.flush();
   std::fflush(nullptr);
 
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& o : environment_overrides) {
+      if (std::string_view(o).substr(0, o.find('=') + 1) == name) replaced = true;
+    }
+    if (!replaced) environment.emplace_back(text);
+  }
+  environment.insert(environment.end(), environment_overrides.begin(), environment_overrides.end());
+  std::vector<char*> c_environment;
+  c_environment.reserve(environment.size() + 1);
+  for (std::string& entry : environment) c_environment.push_back(entry.data());
+  c_environment.push_back(nullptr);
+
   SpawnAttributes attributes(own_group);
-  int rc =
-      posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), c_argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), c_argv.data(),
+                       c_environment.data());
   if (rc != 0) return StartFailure(SpawnErrorToDos(rc));
   return 0;
 }
@@ -141,9 +158,11 @@ int ExitResult(int status) {
 
 // SpawnAndWait: starts program with argv and waits for it.
 int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
-                 FileActions& actions) {
+                 FileActions& actions, const std::vector<std::string>& environment_overrides = {}) {
   pid_t pid = -1;
-  if (int failed = Spawn(program, argv, actions, false, pid); failed != 0) return failed;
+  if (int failed = Spawn(program, argv, actions, false, pid, environment_overrides); failed != 0) {
+    return failed;
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return StartFailure(kGeneralFailure);
@@ -348,7 +367,7 @@ int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& o
       failed != 0) {
     return failed;
   }
-  return SpawnAndWait(program, argv, actions);
+  return SpawnAndWait(program, argv, actions, options.environment_overrides);
 }
 
 BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
@@ -370,7 +389,7 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
     posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 2);
   }
   pid_t pid = -1;
-  outcome.result = Spawn(program, argv, actions, true, pid);
+  outcome.result = Spawn(program, argv, actions, true, pid, options.environment_overrides);
   pipe.CloseWrite();
   if (outcome.result != 0) return outcome;
   int output = limits.output ? pipe.read_end() : -1;

@@ -36,6 +36,8 @@ struct HostRunOptions {
   std::filesystem::path stdout_path;        // empty: inherited; else truncated and written
   bool stderr_to_stdout = false;            // send standard error where standard output goes
   bool stdin_null = true;                   // the child never reads our standard input
+  // "NAME=VALUE" entries the child gets in place of our own NAME (or beside our environment).
+  std::vector<std::string> environment_overrides;
 };
 
 // RunHostProgram: runs a host program (argv[0] is a path, or a bare name looked up on PATH)

@@ -16,6 +16,7 @@ c="$board/c"
 mkdir -p "$c/PCB" "$c/SIFT/BIN" "$c/SIFT/FAIL" "$c/SIFT/MSGS" "$c/UPLOADS" "$c/WORK"
 export DOSDRIVES="C=$c"
 export DOSCONSOLE="${DOSCONSOLE:-raw}"
+export SIFT_DUPINDEX="$c/SIFT/DUPINDEX.DB"
 for prog in "$bin"/*; do ln -s "$prog" "$c/SIFT/BIN/$(basename "$prog")"; done
 cp "$bin"/*.ndb "$bin"/*.hdb "$c/SIFT/BIN/" 2>/dev/null || true
 cp board/SIFT000.CFG board/SERROR.DAT "$c/SIFT/"
@@ -119,6 +120,14 @@ set -e
 say "scrc adds README.TXT's CRC-32 to the advertising list"
 (cd "$c/WORK" && "$bin/scrc" 'C:\SIFT\ADCRC.LST' 'C:\WORK\UNPACK\README.TXT')
 cat "$c/SIFT/ADCRC.LST"
+
+say "dos-zdcs indexes the uploads and finds GOODFILE.ARJ as a repacked GOODFILE.ZIP"
+"$bin/dos-zdcs" --index 'C:\UPLOADS'
+set +e
+"$bin/dos-zdcs" 'C:\UPLOADS\GOODFILE.ARJ'
+echo "dos-zdcs exit code: $? (3 = 100% duplicate)"
+set -e
+"$bin/dos-zdcs" --stats
 
 say "svalid checks the sample configuration"
 (cd "$c/SIFT" && "$bin/svalid" 'C:\SIFT\SIFT000.CFG') || true

@@ -169,6 +169,20 @@ TEST(RunHostProgramTest, PathLookupRedirectionAndDirectory) {
   EXPECT_EQ(dos::RunHostProgram({}), -1);
 }
 
+TEST(RunHostProgramTest, EnvironmentOverridesReplaceOrAdd) {
+  TempDir dir;
+  WriteScript(dir / "envtool", "echo \"$SIFT_A|$SIFT_B|$SIFT_C\" > env.txt");
+  ScopedEnv a("SIFT_A", "mine");
+  ScopedEnv b("SIFT_B", "kept");
+  ScopedEnv c("SIFT_C", std::nullopt);
+  dos::HostRunOptions options;
+  options.working_directory = dir.path();
+  options.environment_overrides = {"SIFT_A=child", "SIFT_C=new=value"};
+  EXPECT_EQ(dos::RunHostProgram({(dir / "envtool").string()}, options), 0);
+  EXPECT_EQ(ReadFile(dir / "env.txt"), "child|kept|new=value\n");
+  EXPECT_EQ(dos::GetEnv("SIFT_A"), "mine");  // our own environment is untouched
+}
+
 TEST(FindOnPathTest, FirstExecutableOnPath) {
   TempDir dir;
   fs::create_directory(dir / "a");

@@ -1,0 +1,45 @@
+// What identifies a file's content: its size and CRC-32, and for an archive the size and CRC-32
+// of each member's unpacked content, whatever the format or compression.
+//
+// ZIP and ARJ store each member's CRC-32 in their headers, so only the headers are read. LZH is
+// unpacked (lzh_unpack.h). A file in no known archive format is matched whole. Members that take
+// no part (description files, empty members, folders) are dropped; the rest are kept once each.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dupcheck/archive_kind.h"
+#include "dupcheck/lzh_unpack.h"
+
+namespace dupcheck {
+
+struct FileContent {
+  std::uint64_t size = 0;
+  std::optional<std::uint32_t> crc32;  // the whole file's; absent when only headers were read
+  ArchiveKind kind = ArchiveKind::kNone;
+  bool damaged = false;             // an archive whose headers could not be read, taken whole
+  std::vector<ContentKey> members;  // distinct and sorted; only members that take part
+};
+
+struct ReadOptions {
+  // Skip the whole-file CRC of an archive whose members identify it (the indexer reads headers
+  // only); a check always computes it.
+  bool headers_only = false;
+  // Take an archive whose headers are damaged as a plain file instead of failing.
+  bool damaged_as_plain = false;
+  UnpackLimits unpack;
+};
+
+struct ContentResult {
+  std::string error;  // a one-line reason; empty on success
+  FileContent content;
+};
+
+// ReadFileContent: the content identity of one host file.
+ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptions& options);
+
+}  // namespace dupcheck

@@ -1,0 +1,87 @@
+#include "dupcheck/lzh_unpack.h"
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dosservices/process.h"
+#include "dupcheck/byte_source.h"
+#include "dupcheck/staging_dir.h"
+
+namespace dupcheck {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+MemberListing Failure(std::string reason) {
+  MemberListing listing;
+  listing.error = std::move(reason);
+  return listing;
+}
+
+}  // namespace
+
+MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limits) {
+  std::error_code ec;
+  if (!fs::is_regular_file(limits.lha_program, ec)) {
+    return Failure("LZH unpacker not found: " + limits.lha_program.string());
+  }
+  std::optional<StagingDir> staging = StagingDir::Create();
+  if (!staging) return Failure("no staging directory could be made");
+  // A fixed name: nothing of the upload's own name reaches the adapter's command line.
+  const fs::path copy = staging->path() / "ARCHIVE.LZH";
+  const fs::path out = staging->path() / "OUT";
+  fs::create_hard_link(archive, copy, ec);
+  if (ec) {
+    ec.clear();
+    fs::copy_file(archive, copy, ec);
+  }
+  if (ec) return Failure("the LZH archive could not be staged");
+  fs::create_directory(out, ec);
+  if (ec) return Failure("the LZH archive could not be staged");
+
+  dos::HostRunOptions options;
+  options.working_directory = staging->path();
+  options.stdout_path = staging->path() / "LHA.LOG";
+  options.stderr_to_stdout = true;
+  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(limits.cap_bytes)};
+  const int code = dos::RunHostProgram(
+      {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options);
+
+  MemberListing listing;
+  std::vector<fs::path> paths;
+  std::uint64_t total = 0;
+  for (auto it = fs::recursive_directory_iterator(out, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    const std::uint64_t size = it->file_size(ec);
+    if (ec) break;
+    total += size;
+    if (total > limits.cap_bytes) {
+      return Failure("LZH archive unpacks to more than " + std::to_string(limits.cap_bytes) +
+                     " bytes");
+    }
+    if (listing.members.size() == kMaxMembers) return Failure("LZH archive holds too many members");
+    ListedMember member;
+    member.name = it->path().filename().string();
+    member.size = size;
+    listing.members.push_back(std::move(member));
+    paths.push_back(it->path());
+  }
+  if (ec) return Failure("the unpacked LZH members could not be listed");
+  if (code != 0) {
+    return Failure("LZH archive could not be unpacked (dos-lha exit code " + std::to_string(code) +
+                   ")");
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ListedMember& member = listing.members[i];
+    std::optional<HostFile> file = HostFile::Open(paths[i]);
+    std::optional<std::uint32_t> crc = file ? file->Crc32() : std::nullopt;
+    if (!crc || file->Size() != member.size) return Failure("an unpacked LZH member is unreadable");
+    member.crc32 = *crc;
+  }
+  return listing;
+}
+
+}  // namespace dupcheck

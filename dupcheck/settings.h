@@ -1,0 +1,36 @@
+// Where the checker keeps its index and how it judges, from the environment.
+//
+//   variable            meaning                                             default
+//   SIFT_DUPINDEX       the index database: a host path, or a DOS path      DUPINDEX.DB beside the
+//                       when it starts with a drive letter ("C:\...")       program's directory
+//                                                                           (C:\SIFT\DUPINDEX.DB
+//                                                                           for C:\SIFT\BIN)
+//   SIFT_DUPTHRESHOLD   share of members (percent, 1-100) in one known      75
+//                       archive that makes an upload a partial duplicate
+//   SIFT_EXTRACT_LIMIT  the most bytes an LZH upload may unpack to          536870912 (512 MiB)
+//
+// A value that is set but not valid is an error, never silently replaced by the default.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace dupcheck {
+
+struct Settings {
+  std::filesystem::path database;
+  int threshold_percent = 75;
+  std::uint64_t extract_cap_bytes = 512ull * 1024 * 1024;
+  std::filesystem::path lha_program;  // dos-lha beside this program
+};
+
+struct SettingsResult {
+  std::string error;  // empty when every variable was valid
+  Settings settings;
+};
+
+// SettingsFromEnvironment: the settings as the table above.
+SettingsResult SettingsFromEnvironment();
+
+}  // namespace dupcheck

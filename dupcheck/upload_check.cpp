@@ -1,0 +1,129 @@
+#include "dupcheck/upload_check.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "dosservices/dospath.h"
+#include "dupcheck/content_index.h"
+#include "dupcheck/file_content.h"
+#include "dupcheck/file_walk.h"
+#include "dupcheck/scoring.h"
+
+namespace dupcheck {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CheckOutcome Failed(std::string_view reason) {
+  return {kExitInternalError, "Duplicate check failed: " + Printable(reason) + "."};
+}
+
+MatchFacts GatherFacts(ContentIndex& index, const FileContent& upload, std::int64_t self_id) {
+  MatchFacts facts;
+  facts.member_total = upload.members.size();
+  facts.whole_file = index.FindWholeFile({*upload.crc32, upload.size}, self_id);
+  for (const ContentKey& key : upload.members) {
+    bool known = false;
+    index.ArchivesHolding(key, [&](std::int64_t id) {
+      if (id == self_id) return;
+      ++facts.shared_by_archive[id];
+      known = true;
+    });
+    if (!known) known = index.FindWholeFile(key, self_id).has_value();
+    if (known) ++facts.members_known_anywhere;
+  }
+  if (upload.members.empty()) {
+    index.ArchivesHolding({*upload.crc32, upload.size}, [&](std::int64_t id) {
+      if (id != self_id && !facts.plain_file_inside) facts.plain_file_inside = id;
+    });
+  }
+  return facts;
+}
+
+std::string VerdictLine(const Verdict& v, const std::string& where) {
+  const std::string of = std::to_string(v.shared) + " of " + std::to_string(v.total) + " members";
+  switch (v.code) {
+    case 3:
+      if (v.total == 0 || v.shared != v.total) return "100% duplicate: same file as " + where + ".";
+      return "100% duplicate: all " + std::to_string(v.total) + " members are in " + where + ".";
+    case 2:
+      return "Many duplicates: " + of + " are in " + where + ".";
+    case 1:
+      if (v.total == 0) return "Some duplicates: the file is inside " + where + ".";
+      return "Some duplicates: " + of + " known" + (where.empty() ? "" : ", most in " + where) +
+             ".";
+    default:
+      if (v.total == 0) return "No duplicates found.";
+      return "No duplicates: none of " + std::to_string(v.total) + " members known.";
+  }
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = ' ';
+  }
+  return out;
+}
+
+std::string DisplayPath(std::string_view host_path) {
+  std::optional<std::string> dos_path = dos::HostToDosPath(fs::path(host_path));
+  return Printable(dos_path ? *dos_path : std::string(host_path));
+}
+
+CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
+                         const Settings& settings) {
+  const dos::ResolvedPath resolved = dos::ResolvePath(dos_path);
+  std::error_code ec;
+  if (resolved.error != 0 || !resolved.exists || !fs::is_regular_file(resolved.host, ec)) {
+    return Failed("upload not found: " + std::string(dos_path));
+  }
+  const fs::path host = fs::absolute(resolved.host, ec).lexically_normal();
+  const auto mtime = fs::last_write_time(host, ec);
+  if (ec) return Failed("upload not found: " + std::string(dos_path));
+
+  ReadOptions options;
+  options.unpack = {settings.lha_program, settings.extract_cap_bytes};
+  // The upload is read before the index is opened: unpacking may take a while, and no lock is
+  // held meanwhile.
+  ContentResult read = ReadFileContent(host, options);
+  if (!read.error.empty()) return Failed(read.error);
+  const FileContent& upload = read.content;
+
+  try {
+    ContentIndex index(settings.database);
+    const bool adding = add_when_posted && !index.read_only();
+    ContentIndex::Transaction transaction(index, adding ? ContentIndex::Transaction::Kind::kWrite
+                                                        : ContentIndex::Transaction::Kind::kRead);
+    const std::optional<KnownFile> self = index.FindByPath(host.string());
+    const Verdict verdict =
+        Score(GatherFacts(index, upload, self ? self->id : 0), settings.threshold_percent);
+    std::string where;
+    if (verdict.file_id) {
+      if (std::optional<KnownFile> known = index.FindById(*verdict.file_id)) {
+        where = DisplayPath(known->path);
+      }
+    }
+    CheckOutcome outcome{verdict.code, VerdictLine(verdict, where)};
+    if (verdict.code <= 1 && add_when_posted) {
+      if (!adding)
+        return Failed("index " + settings.database.string() + " is read-only, upload not added");
+      FileRecord record;
+      record.path = host.string();
+      record.name = host.filename().string();
+      record.mtime_ns = FileTimeNs(mtime);
+      record.content = upload;
+      index.Add(record);
+    }
+    transaction.Commit();
+    return outcome;
+  } catch (const IndexError& error) {
+    return Failed(error.what());
+  }
+}
+
+}  // namespace dupcheck

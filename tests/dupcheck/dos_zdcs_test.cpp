@@ -1,0 +1,262 @@
+// The checker program end to end: real archives from the real archivers, the real LZH adapter,
+// a real index file, and the exit codes and lines the upload tester acts on.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "dupcheck_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dupcheck_test::Board;
+using dupcheck_test::Format;
+using dupcheck_test::MakeArchive;
+using dupcheck_test::Members;
+using dupcheck_test::RunResult;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::WriteFile;
+
+bool Has(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+// IndexedBoard: a board whose file area holds UTIL.ZIP (ten members and a FILE_ID.DIZ), GAMES.ARJ
+// (ten others) and README.TXT, indexed.
+class IndexedBoard : public Board {
+ public:
+  IndexedBoard() {
+    MakeArchive(Format::kZip, dupcheck_test::TenMembers(1), *this / "FILES" / "UTIL.ZIP");
+    MakeArchive(Format::kArj, dupcheck_test::TenMembers(2), *this / "FILES" / "GAMES.ARJ");
+    WriteFile(*this / "FILES" / "README.TXT", dupcheck_test::Content(7, 5000));
+    const RunResult indexed = Run({"--index", "C:\\FILES"});
+    EXPECT_EQ(indexed.code, 0) << indexed.output;
+    EXPECT_TRUE(Has(indexed.output, "Indexed 3 files: 3 indexed (2 archives)")) << indexed.output;
+  }
+};
+
+Members Changed(Members members, int how_many, int seed) {
+  for (int i = 1; i <= how_many; ++i) {
+    members["PART" + std::to_string(i) + ".TXT"] = dupcheck_test::Content(seed + i, 777);
+  }
+  return members;
+}
+
+TEST(DosZdcsTest, CopiesAndRepacksOfIndexedFilesAreFound) {
+  IndexedBoard board;
+  const Members util = dupcheck_test::TenMembers(1);
+  Members other_diz = util;
+  other_diz["FILE_ID.DIZ"] = "Another board's description\n";
+  Members with_ad = util;
+  with_ad["ADVERT.TXT"] = "Call the Other Board!\n";
+  Members half;
+  for (int i = 1; i <= 5; ++i)
+    half["PART" + std::to_string(i) + ".TXT"] = util.at("PART" + std::to_string(i) + ".TXT");
+
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"COPY.ZIP", [&](const fs::path& p) { fs::copy_file(board / "FILES" / "UTIL.ZIP", p); }, 3,
+       "100% duplicate: all 10 members are in C:\\FILES\\UTIL.ZIP."},
+      {"REPACK.ARJ", [&](const fs::path& p) { MakeArchive(Format::kArj, util, p); }, 3,
+       "100% duplicate: all 10 members"},
+      {"REPACK.LZH", [&](const fs::path& p) { MakeArchive(Format::kLzh2, util, p); }, 3,
+       "100% duplicate: all 10 members"},
+      {"LEVEL0.LZH", [&](const fs::path& p) { MakeArchive(Format::kLzh0, util, p); }, 3,
+       "100% duplicate"},
+      {"OTHERDIZ.ZIP", [&](const fs::path& p) { MakeArchive(Format::kZip, other_diz, p, {"-9"}); },
+       3, "100% duplicate"},
+      {"HALF.ZIP", [&](const fs::path& p) { MakeArchive(Format::kZip, half, p); }, 3,
+       "100% duplicate: all 5 members are in C:\\FILES\\UTIL.ZIP."},
+      {"WITHAD.ZIP", [&](const fs::path& p) { MakeArchive(Format::kZip, with_ad, p); }, 2,
+       "Many duplicates: 10 of 11 members are in C:\\FILES\\UTIL.ZIP."},
+      {"ONEDIFF.ZIP",
+       [&](const fs::path& p) { MakeArchive(Format::kZip, Changed(util, 1, 500), p); }, 2,
+       "Many duplicates: 9 of 10 members"},
+      {"SEVEN.ARJ", [&](const fs::path& p) { MakeArchive(Format::kArj, Changed(util, 7, 600), p); },
+       1, "Some duplicates: 3 of 10 members known, most in C:\\FILES\\UTIL.ZIP."},
+      {"NEW.ZIP",
+       [&](const fs::path& p) { MakeArchive(Format::kZip, dupcheck_test::TenMembers(3), p); }, 0,
+       "No duplicates: none of 10 members known."},
+      {"README.DOC", [&](const fs::path& p) { fs::copy_file(board / "FILES" / "README.TXT", p); },
+       3, "100% duplicate: same file as C:\\FILES\\README.TXT."},
+      {"PART3.TXT", [&](const fs::path& p) { WriteFile(p, util.at("PART3.TXT")); }, 1,
+       "Some duplicates: the file is inside C:\\FILES\\UTIL.ZIP."},
+      {"FRESH.TXT", [&](const fs::path& p) { WriteFile(p, "nothing like it\n"); }, 0,
+       "No duplicates found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(board / "UPLOAD" / c.name);
+    // Without the word UPLOAD nothing is added, so the cases do not see each other.
+    const RunResult result = board.Run({std::string("C:\\UPLOAD\\") + c.name});
+    EXPECT_EQ(result.code, c.code) << result.output;
+    EXPECT_TRUE(Has(result.output, c.line)) << result.output;
+  }
+  EXPECT_TRUE(board.StagingLeft().empty());  // the LZH staging directories are gone
+}
+
+TEST(DosZdcsTest, PostedUploadsJoinTheIndexAndTheThresholdIsTheSysops) {
+  IndexedBoard board;
+  MakeArchive(Format::kZip, dupcheck_test::TenMembers(4), board / "UPLOAD" / "FIRST.ZIP");
+  RunResult first = board.Run({"C:\\UPLOAD\\FIRST.ZIP", "upload"});
+  EXPECT_EQ(first.code, 0) << first.output;
+  // Checking the same file where it lies finds nothing new; a second copy elsewhere is caught.
+  EXPECT_EQ(board.Run({"C:\\UPLOAD\\FIRST.ZIP", "UPLOAD"}).code, 0);
+  MakeArchive(Format::kLzh1, dupcheck_test::TenMembers(4), board / "UPLOAD" / "SECOND.LZH");
+  RunResult second = board.Run({"C:\\UPLOAD\\SECOND.LZH", "UPLOAD"});
+  EXPECT_EQ(second.code, 3) << second.output;
+  EXPECT_TRUE(Has(second.output, "C:\\UPLOAD\\FIRST.ZIP")) << second.output;
+
+  // At 95% a one-in-ten change is only "some duplicates": posted, so added.
+  ScopedEnv threshold("SIFT_DUPTHRESHOLD", "95");
+  MakeArchive(Format::kZip, Changed(dupcheck_test::TenMembers(1), 1, 800),
+              board / "UPLOAD" / "NEAR.ZIP");
+  EXPECT_EQ(board.Run({"C:\\UPLOAD\\NEAR.ZIP", "UPLOAD"}).code, 1);
+  fs::copy_file(board / "UPLOAD" / "NEAR.ZIP", board / "UPLOAD" / "NEAR2.ZIP");
+  EXPECT_EQ(board.Run({"C:\\UPLOAD\\NEAR2.ZIP", "UPLOAD"}).code, 3);
+}
+
+TEST(DosZdcsTest, IndexingAgainReadsOnlyWhatChangedAndForgetsWhatIsGone) {
+  IndexedBoard board;
+  RunResult again = board.Run({"--INDEX", "C:\\FILES"});
+  EXPECT_TRUE(Has(again.output, "3 files: 0 indexed (0 archives), 3 unchanged")) << again.output;
+
+  WriteFile(board / "FILES" / "README.TXT", "rewritten\n");
+  fs::remove(board / "FILES" / "GAMES.ARJ");
+  WriteFile(board / "FILES" / ".hidden", "staging or the like\n");
+  RunResult changed = board.Run({"--index", "C:\\FILES"});
+  EXPECT_TRUE(Has(changed.output, "2 files: 1 indexed (0 archives), 1 unchanged, 1 gone"))
+      << changed.output;
+
+  RunResult forget = board.Run({"--forget", "C:\\FILES\\UTIL.ZIP"});
+  EXPECT_EQ(forget.code, 0);
+  EXPECT_TRUE(Has(forget.output, "Forgot 1 file.")) << forget.output;
+  fs::copy_file(board / "FILES" / "UTIL.ZIP", board / "UPLOAD" / "UTIL.ZIP");
+  EXPECT_EQ(board.Run({"C:\\UPLOAD\\UTIL.ZIP"}).code, 0);
+  EXPECT_TRUE(Has(board.Run({"--forget", "C:\\FILES"}).output, "Forgot 1 file."));
+
+  RunResult stats = board.Run({"--stats"});
+  EXPECT_EQ(stats.code, 0);
+  EXPECT_TRUE(Has(stats.output, "Index C:\\SIFT\\DUPINDEX.DB")) << stats.output;
+  EXPECT_TRUE(Has(stats.output, "files: 0 (0 archives")) << stats.output;
+}
+
+TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
+  IndexedBoard board;
+  const std::string zip = ReadFile(board / "FILES" / "UTIL.ZIP");
+  WriteFile(board / "UPLOAD" / "CUT.ZIP", zip.substr(0, zip.size() - 30));
+  MakeArchive(Format::kLzh2, dupcheck_test::TenMembers(1), board / "UPLOAD" / "BIG.LZH");
+  WriteFile(board / "SIFT" / "NOTADB.DB", "this is not a database at all, but some text\n");
+
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing upload",
+       {"C:\\UPLOAD\\NONE.ZIP", "UPLOAD"},
+       {},
+       "upload not found: C:\\UPLOAD\\NONE.ZIP"},
+      {"truncated archive", {"C:\\UPLOAD\\CUT.ZIP", "UPLOAD"}, {}, "ZIP end record not found"},
+      {"LZH past the size cap",
+       {"C:\\UPLOAD\\BIG.LZH", "UPLOAD"},
+       {{"SIFT_EXTRACT_LIMIT", "50000"}},
+       "more than 50000 bytes"},
+      {"index that is no database",
+       {"C:\\FILES\\UTIL.ZIP"},
+       {{"SIFT_DUPINDEX", (board / "SIFT" / "NOTADB.DB").string()}},
+       "is not an index database"},
+      {"threshold out of range",
+       {"C:\\FILES\\UTIL.ZIP"},
+       {{"SIFT_DUPTHRESHOLD", "0"}},
+       "SIFT_DUPTHRESHOLD must be a percentage"},
+      {"cap that is no number",
+       {"C:\\FILES\\UTIL.ZIP"},
+       {{"SIFT_EXTRACT_LIMIT", "50M"}},
+       "SIFT_EXTRACT_LIMIT must be a number of bytes"},
+      {"no arguments", {}, {}, "no file named"},
+      {"a word other than UPLOAD", {"C:\\FILES\\UTIL.ZIP", "DOWNLOAD"}, {}, "the word UPLOAD"},
+      {"unknown option", {"--purge"}, {}, "unknown option --purge"},
+      {"index of a missing folder", {"--index", "C:\\NOWHERE"}, {}, "directory not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    for (const auto& [name, value] : c.env) env.push_back(std::make_unique<ScopedEnv>(name, value));
+    const RunResult result = board.Run(c.args);
+    EXPECT_EQ(result.code, 5) << result.output;
+    EXPECT_TRUE(Has(result.output, "Duplicate check failed: ")) << result.output;
+    EXPECT_TRUE(Has(result.output, c.reason)) << result.output;
+  }
+  EXPECT_EQ(ReadFile(board / "SIFT" / "NOTADB.DB"),
+            "this is not a database at all, but some text\n");
+  EXPECT_TRUE(board.StagingLeft().empty());
+}
+
+TEST(DosZdcsTest, NamesWithControlCharactersReachTheScreenAsBlanks) {
+  Board board;
+  const std::string name = "EVIL\x1b[2J\x07.TXT";
+  WriteFile(board / "FILES" / name, "a known file\n");
+  ASSERT_EQ(board.Run({"--index", "C:\\FILES"}).code, 0);
+  WriteFile(board / "UPLOAD" / "X.TXT", "a known file\n");
+  const RunResult result = board.Run({"C:\\UPLOAD\\X.TXT", "UPLOAD"});
+  EXPECT_EQ(result.code, 3);
+  EXPECT_TRUE(Has(result.output, "same file as C:\\FILES\\EVIL [2J .TXT.")) << result.output;
+}
+
+TEST(DosZdcsTest, EightCheckersAtOnceOnAFreshIndexAllAnswerAndLoseNothing) {
+  Board board;
+  // Four different new uploads, and four copies of one more: exactly one copy is posted first
+  // and the three others must see it, whichever runs first.
+  std::vector<std::string> uploads;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "NEW" + std::to_string(i) + ".ZIP";
+    MakeArchive(Format::kZip, dupcheck_test::TenMembers(10 + i), board / "UPLOAD" / name);
+    uploads.push_back(name);
+  }
+  MakeArchive(Format::kArj, dupcheck_test::TenMembers(20), board / "UPLOAD" / "SAME0.ARJ");
+  for (int i = 1; i < 4; ++i) {
+    const std::string name = "SAME" + std::to_string(i) + ".ARJ";
+    fs::copy_file(board / "UPLOAD" / "SAME0.ARJ", board / "UPLOAD" / name);
+  }
+  for (int i = 0; i < 4; ++i) uploads.push_back("SAME" + std::to_string(i) + ".ARJ");
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(board / "SIFT" / "DUPINDEX.DB");
+    fs::remove(board / "SIFT" / "DUPINDEX.DB-wal");
+    fs::remove(board / "SIFT" / "DUPINDEX.DB-shm");
+    std::vector<RunResult> results(uploads.size());
+    std::vector<std::thread> checkers;
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+      checkers.emplace_back([&, i] {
+        results[i] = board.Run({"C:\\UPLOAD\\" + uploads[i], "UPLOAD"});
+      });
+    }
+    for (std::thread& t : checkers) t.join();
+    int posted_copies = 0;
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+      SCOPED_TRACE(uploads[i]);
+      if (i < 4) {
+        EXPECT_EQ(results[i].code, 0) << results[i].output;
+      } else {
+        EXPECT_TRUE(results[i].code == 0 || results[i].code == 3) << results[i].output;
+        posted_copies += results[i].code == 0;
+      }
+    }
+    EXPECT_EQ(posted_copies, 1);
+    const RunResult stats = board.Run({"--stats"});
+    EXPECT_TRUE(Has(stats.output, "files: 5 (5 archives")) << stats.output;
+    EXPECT_TRUE(Has(stats.output, "archive members: 50")) << stats.output;
+  }
+}
+
+}  // namespace

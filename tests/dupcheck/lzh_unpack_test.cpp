@@ -1,0 +1,77 @@
+// Unpacking LZH uploads through the adapter: the size cap, the adapter's failures, and what it
+// may leave in the staging directory.
+#include "dupcheck/lzh_unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "dupcheck_fixture.h"
+#include "support/childscript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteScript;
+
+TEST(LzhUnpackTest, RealAdapterGivesEachMembersCrc32) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", (dir / "TMP").string());
+  fs::create_directory(dir / "TMP");
+  const dupcheck_test::Members members = dupcheck_test::TenMembers();
+  dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh1, members, dir / "A.LZH");
+  const dupcheck::MemberListing listing =
+      dupcheck::UnpackLzhMembers(dir / "A.LZH", {testing_support::BinPath("dos-lha"), 1 << 20});
+  ASSERT_TRUE(listing.ok()) << listing.error;
+  ASSERT_EQ(listing.members.size(), members.size());
+  for (const dupcheck::ListedMember& m : listing.members) {
+    SCOPED_TRACE(m.name);
+    // The LZH writer stores level-0/1 names of DOS origin in lower case.
+    std::string name = m.name;
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    ASSERT_EQ(members.count(name), 1u);
+    EXPECT_EQ(m.crc32, dos::Crc32(members.at(name)));
+    EXPECT_EQ(m.size, members.at(name).size());
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "TMP"));
+}
+
+TEST(LzhUnpackTest, CapFailuresAndLinksLeftByTheAdapter) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", (dir / "TMP").string());
+  fs::create_directory(dir / "TMP");
+  testing_support::WriteFile(dir / "A.LZH", "any bytes: the stand-in adapter does not read them");
+  struct Case {
+    const char* label;
+    const char* script;  // runs in the staging directory, as the adapter would
+    bool ok;
+    const char* reason;
+    std::size_t members;
+  };
+  const Case cases[] = {
+      {"more than the cap, whatever the adapter says",
+       "head -c 5000 /dev/zero > OUT/BIG.BIN; exit 0", false, "more than 3000 bytes", 0},
+      {"the adapter is told the cap",
+       "[ \"$SIFT_EXTRACT_LIMIT\" = 3000 ] || exit 9; printf x > OUT/ONE.TXT", true, "", 1},
+      {"the adapter fails", "printf x > OUT/ONE.TXT; exit 7", false, "dos-lha exit code 7", 0},
+      {"links and folders are not members",
+       "ln -s /etc/passwd OUT/LINK; mkdir OUT/SUB; printf ab > OUT/SUB/TWO.TXT", true, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteScript(dir / "fake-lha", c.script);
+    const dupcheck::MemberListing listing =
+        dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "fake-lha", 3000});
+    EXPECT_EQ(listing.ok(), c.ok) << listing.error;
+    EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
+    EXPECT_EQ(listing.members.size(), c.members);
+    EXPECT_TRUE(fs::is_empty(dir / "TMP"));
+  }
+  const dupcheck::MemberListing missing =
+      dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "no-such-lha", 3000});
+  EXPECT_NE(missing.error.find("LZH unpacker not found"), std::string::npos);
+}
+
+}  // namespace

@@ -2,8 +2,10 @@
 //
 // The directory is listed once by FindFirst and then filtered: directories and symbolic links
 // are never returned; a name that begins with "." counts as hidden and is returned only by
-// mask 14 (normal + hidden + system + volume label), not by mask 0. Names are matched with
-// WildcardMatch() and returned in sorted order.
+// mask 14 (normal + hidden + system + volume label), not by mask 0. A name that begins with
+// kHostMarkerPrefix is a marker the suite keeps for itself (sift's work-directory stamp) and is
+// never returned, whatever the mask. Names are matched with WildcardMatch() and returned in
+// sorted order.
 //
 //   FindBuffer found;
 //   for (int err = FindFirst(found, "C:\\WORK\\*.*", 0); err == 0; err = FindNext(found))
@@ -18,6 +20,8 @@
 #include "dosservices/clock.h"
 
 namespace dos {
+
+inline constexpr std::string_view kHostMarkerPrefix = ".~";
 
 struct FoundEntry {
   std::string host_name;  // the name as the host stores it

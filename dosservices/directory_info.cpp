@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "dosservices/dospath.h"
 
@@ -23,6 +24,38 @@ fs::path Canonical(const fs::path& host) {
 }
 
 }  // namespace
+
+DirectoryHold::DirectoryHold(DirectoryHold&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_) {}
+
+DirectoryHold& DirectoryHold::operator=(DirectoryHold&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    identity_ = other.identity_;
+  }
+  return *this;
+}
+
+DirectoryHold::~DirectoryHold() {
+  if (fd_ >= 0) close(fd_);
+}
+
+DirectoryHold DirectoryHold::Open(std::string_view dos_path) {
+  DirectoryHold hold;
+  const ResolvedPath resolved = ResolvePath(dos_path);
+  if (resolved.error != 0 || !resolved.exists) return hold;
+  const int fd = open(resolved.host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) return hold;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return hold;
+  }
+  hold.fd_ = fd;
+  hold.identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return hold;
+}
 
 DirectoryInfo InspectDirectory(std::string_view dos_path, std::string_view stamp_name) {
   DirectoryInfo info;

@@ -40,6 +40,29 @@ struct DirectoryInfo {
   bool holds_stamp = false;    // a directory holding a regular file of the stamp's name
 };
 
+// DirectoryHold: an open descriptor on a directory (close-on-exec), kept so that its identity
+// stays reserved: while it is held, a directory removed and made again under the same name can
+// never get the same identity and pass for it.
+class DirectoryHold {
+ public:
+  DirectoryHold() = default;
+  DirectoryHold(const DirectoryHold&) = delete;
+  DirectoryHold& operator=(const DirectoryHold&) = delete;
+  DirectoryHold(DirectoryHold&& other) noexcept;
+  DirectoryHold& operator=(DirectoryHold&& other) noexcept;
+  ~DirectoryHold();
+
+  // Open: holds the real directory (not a link) that a DOS path names; not held otherwise.
+  static DirectoryHold Open(std::string_view dos_path);
+
+  bool held() const { return fd_ >= 0; }
+  const DirectoryIdentity& identity() const { return identity_; }
+
+ private:
+  int fd_ = -1;
+  DirectoryIdentity identity_;
+};
+
 // InspectDirectory: what the DOS path names; `stamp_name` is a host name looked for inside it
 // exactly as written (not a link, not a directory).
 DirectoryInfo InspectDirectory(std::string_view dos_path, std::string_view stamp_name);

@@ -29,10 +29,9 @@ struct RunPlaces {
   std::string home_dir;  // ends with "\" from step 500 on
   std::string config_path;
   std::string work_dir;  // empty until step 600
-  // Set once this run has made the work directory: only then may it be emptied and removed,
-  // and only while it is still that directory.
-  bool work_dir_made = false;
-  dos::DirectoryIdentity work_dir_identity;
+  // Held once this run has made the work directory: only then may it be emptied and removed,
+  // and only while the name still leads to that very directory.
+  dos::DirectoryHold work_dir_hold;
   std::string caller_log_path;
   bool caller_log_known = false;  // set just before step 820
 };

@@ -103,15 +103,13 @@ void PrepareWorkDirectory(UploadRun& run) {
   }
   if (dos::MakeDir(run.places.work_dir) != 0) Refuse(run, "it cannot be created");
 
-  const dos::DirectoryInfo made = dos::InspectDirectory(run.places.work_dir, kWorkDirStamp);
-  if (made.kind != dos::EntryKind::kDirectory) Refuse(run, "it cannot be created");
-  run.places.work_dir_made = true;
-  run.places.work_dir_identity = made.identity;
+  run.places.work_dir_hold = dos::DirectoryHold::Open(run.places.work_dir);
+  if (!run.places.work_dir_hold.held()) Refuse(run, "it cannot be created");
   if (dos::WriteWholeFile(StampPath(run), kStampText) != 0) Refuse(run, "it cannot be marked");
 }
 
 bool WipeWorkDirectory(UploadRun& run) {
-  if (!run.places.work_dir_made) return true;  // nothing of this run's to remove
+  if (!run.places.work_dir_hold.held()) return true;  // nothing of this run's to remove
   // Checked again after the delete program, which may run for a while: only the directory this
   // run made is ever removed.
   for (int check = 1; check <= 2; ++check) {
@@ -119,7 +117,7 @@ bool WipeWorkDirectory(UploadRun& run) {
     if (found.kind == dos::EntryKind::kMissing) return true;  // already gone
     std::string refusal = HeldPlace(run, found.host);
     if (found.kind != dos::EntryKind::kDirectory ||
-        found.identity != run.places.work_dir_identity) {
+        found.identity != run.places.work_dir_hold.identity()) {
       refusal = "it is no longer the directory sift made";
     }
     if (!refusal.empty()) {
@@ -128,7 +126,10 @@ bool WipeWorkDirectory(UploadRun& run) {
     }
     if (check == 1) RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
   }
-  if (dos::RemoveTree(run.places.work_dir) == 0) return true;
+  if (dos::RemoveTree(run.places.work_dir) == 0) {
+    run.places.work_dir_hold = dos::DirectoryHold();
+    return true;
+  }
   // A directory that the delete program took away is as good as removed.
   return !dos::ResolvePath(run.places.work_dir).exists;
 }

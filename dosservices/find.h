@@ -2,10 +2,11 @@
 //
 // The directory is listed once by FindFirst and then filtered: directories and symbolic links
 // are never returned; a name that begins with "." counts as hidden and is returned only by
-// mask 14 (normal + hidden + system + volume label), not by mask 0. A name that begins with
-// kHostMarkerPrefix is a marker the suite keeps for itself (sift's work-directory stamp) and is
-// never returned, whatever the mask. Names are matched with WildcardMatch() and returned in
-// sorted order.
+// mask 14 (normal + hidden + system + volume label), not by mask 0. The one name kStampName is
+// the stamp by which a program of the suite marks a directory as its own (sift's work
+// directory) and is never returned, whatever the mask; only this exact name, so that no
+// uploaded name can hide from a search by looking like it. Names are matched with
+// WildcardMatch() and returned in sorted order.
 //
 //   FindBuffer found;
 //   for (int err = FindFirst(found, "C:\\WORK\\*.*", 0); err == 0; err = FindNext(found))
@@ -21,7 +22,7 @@
 
 namespace dos {
 
-inline constexpr std::string_view kHostMarkerPrefix = ".~";
+inline constexpr std::string_view kStampName = ".~SIFTWORK";
 
 struct FoundEntry {
   std::string host_name;  // the name as the host stores it

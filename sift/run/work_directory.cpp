@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-static_assert(kWorkDirStamp.starts_with(dos::kHostMarkerPrefix),
+static_assert(kWorkDirStamp == dos::kStampName,
               "the stamp must stay out of every directory search");
 
 constexpr std::string_view kStampText =

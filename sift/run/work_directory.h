@@ -3,8 +3,8 @@
 // missing).
 //
 // sift empties or removes only a directory that it made itself. At step 600 it creates the
-// directory and puts the stamp file kWorkDirStamp into it (a name beginning with the host
-// layer's marker prefix, which directory searches never return, so no test sees it). A directory
+// directory and puts the stamp file kWorkDirStamp into it (the host layer's stamp name, which
+// directory searches never return, so no test and no outside program sees it). A directory
 // that already exists is emptied and made again only when it holds the stamp (left by an
 // interrupted run) or is empty. Refused, with the run ended in the error report (step 600) naming
 // the directory and nothing in it touched:

@@ -134,6 +134,35 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
+std::vector<std::string> DriveMapProblems() {
+  std::vector<std::string> problems;
+  const char* env = std::getenv("DOSDRIVES");
+  std::string_view text = env != nullptr ? env : "";
+  while (!text.empty()) {
+    std::size_t end = text.find(';');
+    std::string_view entry = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    if (entry.empty()) continue;
+    const char letter = Upper(entry[0]);
+    if (entry.size() < 3 || entry[1] != '=' || letter < 'A' || letter > 'Z') {
+      problems.push_back("DOSDRIVES entry \"" + std::string(entry) + "\" is not LETTER=DIRECTORY");
+      continue;
+    }
+    const fs::path dir(std::string(entry.substr(2)));
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) {
+      problems.push_back(std::string("DOSDRIVES drive ") + letter + ": directory " + dir.string() +
+                         " is missing");
+    } else if (!S_ISDIR(st.st_mode)) {
+      problems.push_back(std::string("DOSDRIVES drive ") + letter + ": " + dir.string() +
+                         " is not a directory");
+    }
+  }
+  return problems;
+}
+
 std::optional<fs::path> DriveRoot(char drive_letter) {
   char letter = Upper(drive_letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -35,6 +36,12 @@ struct ResolvedPath {
 
 // ResolvePath: maps a DOS path text (either separator) to a host path as described above.
 ResolvedPath ResolvePath(std::string_view dos_path);
+
+// DriveMapProblems: what is wrong with DOSDRIVES, one text per bad entry (an entry that is not
+// LETTER=DIRECTORY, or whose directory is missing or not a directory); empty when it is sound
+// or unset. The drive table itself skips bad entries, so a program that must not guess checks
+// this first.
+std::vector<std::string> DriveMapProblems();
 
 // DriveRoot: the host directory of a drive letter, or nothing when the letter is not mapped.
 std::optional<std::filesystem::path> DriveRoot(char drive_letter);

@@ -62,6 +62,7 @@ int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (name == kStampName) continue;
     bool hidden = name.front() == '.';
     if (hidden && (attribute_mask & kHiddenBit) == 0) continue;
     if (!WildcardMatch(pattern, name)) continue;

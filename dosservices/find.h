@@ -2,7 +2,10 @@
 //
 // The directory is listed once by FindFirst and then filtered: directories and symbolic links
 // are never returned; a name that begins with "." counts as hidden and is returned only by
-// mask 14 (normal + hidden + system + volume label), not by mask 0. Names are matched with
+// mask 14 (normal + hidden + system + volume label), not by mask 0. The one name kStampName is
+// the stamp by which a program of the suite marks a directory as its own (sift's work
+// directory) and is never returned, whatever the mask; only this exact name, so that no
+// uploaded name can hide from a search by looking like it. Names are matched with
 // WildcardMatch() and returned in sorted order.
 //
 //   FindBuffer found;
@@ -18,6 +21,8 @@
 #include "dosservices/clock.h"
 
 namespace dos {
+
+inline constexpr std::string_view kStampName = ".~SIFTWORK";
 
 struct FoundEntry {
   std::string host_name;  // the name as the host stores it

@@ -3,22 +3,31 @@
 // A stage that meets a condition it cannot work around, and every runtime error (a file that
 // cannot be opened, a list index beyond its bound, a number out of range), throws RunAbort. The
 // step code is already in the run's record, so the exception carries only the runtime error
-// number: 0 for a stage's own jump, else a number of the runtime error table (runtime_errors.h).
+// number: 0 for a stage's own jump, else a number of the runtime error table (runtime_errors.h),
+// and for a file error the DOS path of the file and the DOS error code met on it.
 // Only the error trap in main catches it.
 #pragma once
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace sift {
 
 class RunAbort : public std::exception {
  public:
   explicit RunAbort(int error_number) : error_number_(error_number) {}
+  RunAbort(int error_number, std::string file, int dos_error)
+      : error_number_(error_number), file_(std::move(file)), dos_error_(dos_error) {}
   int error_number() const { return error_number_; }
+  const std::string& file() const { return file_; }  // empty when no file was involved
+  int dos_error() const { return dos_error_; }
   const char* what() const noexcept override { return "sift run aborted"; }
 
  private:
   int error_number_ = 0;
+  std::string file_;
+  int dos_error_ = 0;
 };
 
 // AbortRun: ends the stage under way in the error report with the given error number.

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "dosservices/doserror.h"
 #include "sift/errors/run_abort.h"
@@ -52,6 +53,11 @@ int RuntimeErrorForException(const std::exception& error) {
 
 void ThrowIfDosError(int dos_error) {
   if (dos_error != 0) AbortRun(RuntimeErrorForDos(dos_error));
+}
+
+void ThrowIfFileError(int dos_error, std::string_view dos_path) {
+  if (dos_error != 0)
+    throw RunAbort(RuntimeErrorForDos(dos_error), std::string(dos_path), dos_error);
 }
 
 }  // namespace sift

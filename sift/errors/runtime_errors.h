@@ -7,6 +7,7 @@
 #pragma once
 
 #include <exception>
+#include <string_view>
 
 namespace sift {
 
@@ -46,5 +47,8 @@ int RuntimeErrorForException(const std::exception& error);
 
 // ThrowIfDosError: nothing for 0; otherwise ends the stage with the mapped runtime error.
 void ThrowIfDosError(int dos_error);
+
+// ThrowIfFileError: as ThrowIfDosError, naming the file for the error report and the log.
+void ThrowIfFileError(int dos_error, std::string_view dos_path);
 
 }  // namespace sift

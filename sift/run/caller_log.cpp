@@ -8,7 +8,8 @@ namespace sift {
 
 void AppendCallerLog(UploadRun& run, std::string_view text) {
   if (run.local_mode) return;
-  ThrowIfDosError(boardfiles::AppendCallerLogRecord(run.places.caller_log_path, text));
+  ThrowIfFileError(boardfiles::AppendCallerLogRecord(run.places.caller_log_path, text),
+                   run.places.caller_log_path);
 }
 
 }  // namespace sift

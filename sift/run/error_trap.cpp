@@ -1,11 +1,13 @@
 #include "sift/run/error_trap.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "dosservices/clock.h"
 #include "dosservices/dosfile.h"
+#include "dosservices/file_problem.h"
 #include "dosservices/files.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
@@ -38,32 +40,54 @@ void Guarded(Part&& part) noexcept {
   }
 }
 
-// Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
-bool LogAndShowReport(UploadRun& run, int error_number) {
+// The step's record in SERROR.DAT; without the file, the step code and a description that says
+// so, so that the report is made all the same.
+StepDescription DescribeStep(const UploadRun& run, int step_code) {
   // Before step 500 the home directory may still lack its "\"; the file is looked for inside
   // it all the same, so that an early fault is reported too.
-  std::string serror_path = run.places.home_dir;
-  if (!serror_path.empty() && serror_path.back() != '\\') serror_path += '\\';
-  serror_path += kStepDescriptionsName;
-  if (!dos::FileExists(serror_path)) return false;
-
-  const int step_code = run.step_code;
-  StepDescription step;
+  std::string home = run.places.home_dir;
+  if (!home.empty() && home.back() != '\\') home += '\\';
+  const std::string serror_path = home + std::string(kStepDescriptionsName);
+  const std::string where = home.empty() ? "" : " in " + home;
+  if (!dos::FileExists(serror_path)) {
+    return {static_cast<double>(step_code),
+            std::string(kStepDescriptionsName) + " was not found" + where};
+  }
+  StepDescription step{static_cast<double>(step_code),
+                       std::string(kStepDescriptionsName) + " could not be read" + where};
   Guarded([&] {
-    dos::ReadFileResult file = dos::ReadWholeFile(serror_path);
+    dos::ReadFileResult file = dos::ReadWholeFile(serror_path, dos::DosFile::Kind::kRegularOnly);
     if (file.error == 0) step = LookUpStepDescription(file.bytes, step_code);
   });
+  return step;
+}
+
+// Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
+bool LogAndShowReport(UploadRun& run, int error_number) {
+  const int step_code = run.step_code;
+  const StepDescription step = DescribeStep(run, step_code);
   const std::string code_text = CodeText(step.code);
   const dos::DateTime now = dos::LocalNow();
+  if (!run.end.reported) {
+    run.end.reported = true;
+    run.end.error_number = error_number;
+    run.end.report_step = step_code;
+    run.end.step_description = step.description;
+  }
 
   Guarded([&] {
+    std::vector<std::string> lines =
+        ErrorLogLines(DateText(now), TimeText(now), error_number, code_text, step.description,
+                      step_code, run.config_key);
+    if (!run.report_detail.empty()) lines.insert(lines.end() - 1, run.report_detail);
     std::string log;
-    for (const std::string& line :
-         ErrorLogLines(DateText(now), TimeText(now), error_number, code_text, step.description,
-                       step_code, run.config_key)) {
-      log += DosTextLine(line);
+    for (const std::string& line : lines) log += DosTextLine(line);
+    // All or nothing; when there is no place for SIFT.ERR, the report goes to standard error.
+    if (dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly) != 0) {
+      std::string text = "sift: cannot append to " + std::string(kErrorLogName) + ":\n";
+      for (const std::string& line : lines) text += line + "\n";
+      std::fputs(text.c_str(), stderr);
     }
-    dos::AppendToFile(kErrorLogName, log);
   });
 
   Guarded([&] {
@@ -77,6 +101,7 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
     report += lead + "Occured while: " + step.description + "\n\r";
     if (step_code == kMissingKeyStep)
       report += lead + "Missing value for: " + run.config_key + "\n\r";
+    if (!run.report_detail.empty()) report += lead + run.report_detail + "\n\r";
     run.screen.SendToCaller(report);
     run.screen.SendToCaller("\x1b[23;1H\n\r");
   });
@@ -147,6 +172,13 @@ void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body) noexcep
     return;
   } catch (const RunAbort& abort) {
     error_number = abort.error_number();
+    if (!abort.file().empty()) {
+      Guarded([&] {
+        const dos::FileProblem problem = dos::DescribeFileProblem(abort.file(), abort.dos_error());
+        run.end.file_problem =
+            "file " + abort.file() + " (" + problem.host_path + "): " + problem.error_text;
+      });
+    }
   } catch (const std::exception& error) {
     error_number = RuntimeErrorForException(error);
   } catch (...) {

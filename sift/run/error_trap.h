@@ -2,10 +2,13 @@
 //
 // RunWithErrorTrap runs the body of a run; a RunAbort, or any other exception, that leaves it
 // ends in ReportError with the step code stored in the run. The report:
-//   1. with SERROR.DAT in the home directory: looks the step code up, appends five lines (six
-//      for step 520) to SIFT.ERR in the current directory, shows the report to the caller and
-//      the local screen and writes "      Sifter > Internal error n" to the caller log (step
-//      3200; not in local mode, and only once the caller log's path is known);
+//   1. looks the step code up in SERROR.DAT in the home directory (without the file: the step
+//      code, and a description saying that SERROR.DAT was not found there), appends five lines
+//      to SIFT.ERR in the current directory all or nothing (six for step 520 with the missing
+//      key, or with the run's report detail: a refused work directory, a bad DOSDRIVES; on
+//      standard error when SIFT.ERR cannot be written), shows the report to the caller and the
+//      local screen and writes "      Sifter > Internal error n" to the caller log (step 3200;
+//      not in local mode, and only once the caller log's path is known);
 //   2. step 3300: wipes and removes the work directory; when it cannot be removed, the step
 //      code becomes 3310 and the report is made once more, without touching the directory;
 //   3. step 3320: the caller-log line when step 3200 wrote none;
@@ -33,7 +36,7 @@ std::vector<std::string> ErrorLogLines(const std::string& date, const std::strin
                                        const std::string& config_key);
 
 // ReportError: the error report for the run's step code and a runtime error number (0 for a
-// stage's own jump). Never throws.
+// stage's own jump); notes the first report in run.end for the run's log line. Never throws.
 void ReportError(UploadRun& run, int error_number) noexcept;
 
 // RunWithErrorTrap: runs the body; whatever ends it early ends in ReportError.

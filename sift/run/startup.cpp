@@ -6,6 +6,7 @@
 
 #include "dosservices/delay.h"
 #include "dosservices/dosfile.h"
+#include "dosservices/dospath.h"
 #include "dosservices/files.h"
 #include "dosservices/find.h"
 #include "dosservices/parsdlim.h"
@@ -68,6 +69,15 @@ void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
   run.places.home_dir = Word(words, 3);
   const dos::FileSpecParts bbs = dos::PARSEFSP(WithBackslash(Word(words, 2)));
   run.places.bbs_dir = (bbs.drive.empty() ? "" : bbs.drive + ":") + WithBackslash(bbs.directory);
+
+  // A mistyped drive map would send every path somewhere else (C: falls back to the host
+  // root), so the run stops before any path is used.
+  const std::vector<std::string> problems = dos::DriveMapProblems();
+  if (!problems.empty()) {
+    run.report_detail = problems.front();
+    for (std::size_t i = 1; i < problems.size(); ++i) run.report_detail += "; " + problems[i];
+    AbortRun(kStageJump);
+  }
 }
 
 void ReadPcboardSys(UploadRun& run) {
@@ -75,8 +85,8 @@ void ReadPcboardSys(UploadRun& run) {
   const std::string path = run.places.bbs_dir + "PCBOARD.SYS";
   if (!dos::FileExists(path)) AbortRun(kStageJump);
   run.step_code = step::kReadPcboardSys;
-  dos::ReadFileResult file = dos::ReadWholeFile(path);
-  ThrowIfDosError(file.error);
+  dos::ReadFileResult file = dos::ReadWholeFile(path, dos::DosFile::Kind::kRegularOnly);
+  ThrowIfFileError(file.error, path);
   run.caller.pcboard_sys = PcboardSysRecord(file.bytes);
   if (run.local_mode) ApplyLocalMode(run.caller.pcboard_sys);
   run.caller.user_name = FullName(run.caller.pcboard_sys);
@@ -153,6 +163,7 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   if (!run.door.prodoor) {
     ReadUpdescDescription(run, LineAt(pcboard_dat, 179));
   } else if (!ReadDoorNamDescription(run)) {
+    run.end.early_end = "not listed in $DOOR.NAM";
     return StartupOutcome::kEndRun;
   }
   if (run.door.description.empty()) run.door.description = kNoDescription;
@@ -170,6 +181,7 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   run.screen.DrawFrame(run.config.bbsname);
   if (!dos::FileExists(run.upload.path)) {
     ShowNotReceived(run);
+    run.end.early_end = "was not received";
     return StartupOutcome::kEndRun;
   }
   run.upload.name = dos::PARSEFSP(run.upload.path).name;

@@ -3,12 +3,14 @@
 //
 //   200  the local cursor hidden at row 1
 //   300  the command line: UPLOAD BBSDIR HOMEDIR [LOCAL|TEST], upper-cased and split at each
-//        blank (two blanks give an empty word); fewer than three words is runtime error 9
+//        blank (two blanks give an empty word); fewer than three words is runtime error 9;
+//        a DOSDRIVES with a bad entry, or one naming a missing directory, ends in the report
 //   400  PCBOARD.SYS in the BBS directory (missing: error report)   410 its record
 //   500  the configuration file SIFTnnn.CFG by conference, else SIFT000.CFG (neither: error
 //        report); the upload looked up on disk
 //   510  the configuration file (520 for each key)
-//   600  PCBDOOR, the work directory (SIFTER), PCBFAIL.TXT deleted, the bell
+//   600  PCBDOOR, the work directory (SIFTER; refused as work_directory.h describes),
+//        PCBFAIL.TXT deleted, the bell
 //   700  PCBOARD.DAT in the BBS directory (missing: error report)   710 its lines
 //   800  the UPDESC description, or 810 the ProDoor description
 //   820  the caller log (missing: error report, also in local mode)

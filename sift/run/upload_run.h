@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "dosservices/directory_info.h"
 #include "dosservices/serial.h"
 #include "sift/config/tester_config.h"
 #include "sift/run/run_tool.h"
@@ -28,6 +29,9 @@ struct RunPlaces {
   std::string home_dir;  // ends with "\" from step 500 on
   std::string config_path;
   std::string work_dir;  // empty until step 600
+  // Held once this run has made the work directory: only then may it be emptied and removed,
+  // and only while the name still leads to that very directory.
+  dos::DirectoryHold work_dir_hold;
   std::string caller_log_path;
   bool caller_log_known = false;  // set just before step 820
 };
@@ -86,6 +90,16 @@ struct TestOutcome {
   std::string failed_test;  // the failed test's name (@SFAILREASON@)
 };
 
+// How the run ended, for its one line in the system log (run_log.h).
+struct RunEnd {
+  std::string early_end;  // why the run ended without tests ("was not received", ...)
+  bool reported = false;  // the error report was made
+  int error_number = 0;   // of the first report
+  int report_step = 0;    // the step code of the first report
+  std::string step_description;
+  std::string file_problem;  // a file error: "file DOS (host): host error text"
+};
+
 struct UploadRun {
   UploadRun() = default;
   // A run whose local console output goes to `console` (tests).
@@ -97,6 +111,9 @@ struct UploadRun {
   bool local_mode = false;
   bool test_mode = false;
   std::string config_key;  // the key under lookup at step 520 (named by the error report)
+  // One more line for the error report, naming what was refused (a work directory that sift
+  // must not empty, a bad DOSDRIVES); empty for most reports.
+  std::string report_detail;
   std::string version = "2.0";
 
   RunPlaces places;
@@ -105,6 +122,7 @@ struct UploadRun {
   DoorFacts door;
   SerialLine serial;
   TestOutcome outcome;
+  RunEnd end;
 
   TesterConfig config;
   ToolRun tool;

@@ -30,8 +30,9 @@ std::vector<std::string> SplitTextLines(std::string_view bytes) {
 }
 
 std::vector<std::string> ReadTextLines(std::string_view dos_name) {
-  dos::ReadFileResult file = dos::ReadWholeFile(dos_name);
-  ThrowIfDosError(file.error);
+  // A FIFO or device in a text file's place is refused at once instead of blocking the run.
+  dos::ReadFileResult file = dos::ReadWholeFile(dos_name, dos::DosFile::Kind::kRegularOnly);
+  ThrowIfFileError(file.error, dos_name);
   return SplitTextLines(file.bytes);
 }
 

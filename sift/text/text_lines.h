@@ -21,8 +21,8 @@ namespace sift {
 // SplitTextLines: the lines of DOS text bytes as described above.
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
-// ReadTextLines: the lines of a DOS-named text file; a file that cannot be read ends the stage
-// with its runtime error (53 when it is missing).
+// ReadTextLines: the lines of a DOS-named regular text file; a file that cannot be read (a FIFO
+// or device included) ends the stage with its runtime error (53 when it is missing).
 std::vector<std::string> ReadTextLines(std::string_view dos_name);
 
 // LineAt: line `number` (1-based) of a list; a line beyond the end is runtime error 62 (input

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/testenv.h"
 
@@ -136,6 +137,34 @@ TEST(DosPathDefaults, ParsesDriveMapEntries) {
   EXPECT_EQ(dos::DriveRoot('H'), std::nullopt);
   EXPECT_EQ(dos::DriveRoot('C'), fs::path("/"));
   EXPECT_EQ(dos::DriveRoot('*'), std::nullopt);
+}
+
+TEST(DosPathDefaults, DriveMapProblemsNameEachBadEntry) {
+  TempDir dir;
+  WriteFile(dir / "FILE", "x");
+  const std::string root = dir.path().string();
+  struct Case {
+    std::optional<std::string> value;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {std::nullopt, {}},
+      {"", {}},
+      {"C=" + root + "; ;d=" + root + "/;", {}},
+      {"C:" + root, {"DOSDRIVES entry \"C:" + root + "\" is not LETTER=DIRECTORY"}},
+      {"C=" + root + ",D=/x", {"DOSDRIVES drive C: directory " + root + ",D=/x is missing"}},
+      {"1=" + root + ";CC=/x",
+       {"DOSDRIVES entry \"1=" + root + "\" is not LETTER=DIRECTORY",
+        "DOSDRIVES entry \"CC=/x\" is not LETTER=DIRECTORY"}},
+      {"E=", {"DOSDRIVES entry \"E=\" is not LETTER=DIRECTORY"}},
+      {"E=" + root + "/FILE", {"DOSDRIVES drive E: " + root + "/FILE is not a directory"}},
+      {"e=" + root + "/GONE", {"DOSDRIVES drive E: directory " + root + "/GONE is missing"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.value_or("(unset)"));
+    ScopedEnv drives("DOSDRIVES", c.value);
+    EXPECT_EQ(dos::DriveMapProblems(), c.problems);
+  }
 }
 
 TEST_F(DosPathTest, HostToDosPathPicksLongestDrive) {

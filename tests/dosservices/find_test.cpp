@@ -71,6 +71,19 @@ TEST_F(FindTest, MaskZeroSkipsDotFilesMaskFourteenReturnsThemNeverDirectoriesOrL
   }
 }
 
+TEST_F(FindTest, TheStampNameIsNeverReturnedLookalikesAre) {
+  // Only the exact stamp name is kept out of searches: an uploaded name that merely resembles
+  // it is found like any other dot-file.
+  WriteFile(root_ / "WORK" / std::string(dos::kStampName), "stamp");
+  WriteFile(root_ / "WORK" / ".~SIFTWORK.ZIP", "lookalike");
+  WriteFile(root_ / "WORK" / ".~siftwork", "other case");
+  // The name in another case is another host file, and is found (shown upper-cased).
+  EXPECT_EQ(FindAll("C:\\WORK\\.*", 14),
+            (std::vector<std::string>{".HIDDEN", ".~SIFTWORK.ZIP", ".~SIFTWORK"}));
+  EXPECT_EQ(FindAll("C:\\WORK\\*.ZIP", 14),
+            (std::vector<std::string>{".~SIFTWORK.ZIP", "B.ZIP", "A.ZIP"}));
+}
+
 TEST_F(FindTest, ErrorsTellMissingDirectoryFromNoMatch) {
   struct Case {
     const char* spec;

@@ -115,24 +115,31 @@ TEST(ErrorReportTest, UnremovableWorkDirectoryGivesExactlyTwoReports) {
   EXPECT_EQ(board.Read("LOG/CALLER1"), std::string(64, 'o') + kInternalError + kInternalError);
 }
 
-TEST(ErrorReportTest, WithoutStepDescriptionsTheCleanUpStillHappens) {
+TEST(ErrorReportTest, WithoutStepDescriptionsTheReportIsStillMade) {
   {
     SiftBoard board;
     board.Remove("SIFT/SERROR.DAT");
     board.Remove("PCB/PCBOARD.DAT");  // after the work directory was made
     const auto result = board.Run(board.StandardArgs());
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_FALSE(board.Exists("NODE/SIFT.ERR"));
-    EXPECT_EQ(result.console.find("has occured"), std::string::npos);
+    // The step code stands for itself, and the description says what is missing.
+    EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+              std::vector<std::string>{StepText(step::kLocatePcboardDat)});
+    EXPECT_NE(
+        board.ErrorLog().find("\r\nOccured while: SERROR.DAT was not found in C:\\SIFT\\\r\n"),
+        std::string::npos);
+    EXPECT_NE(result.console.find("Error 0 has occured!"), std::string::npos);
     EXPECT_FALSE(board.WorkDirLeft());
   }
-  {  // with the caller log known, its line is written once, after the clean-up
+  {  // with the caller log known, each report writes its line
     SiftBoard board;
     board.Remove("SIFT/SERROR.DAT");
     MakeWorkDirUnremovable(board);
-    const auto result = board.Run(board.StandardArgs());
-    EXPECT_FALSE(board.Exists("NODE/SIFT.ERR"));
-    EXPECT_EQ(board.Read("LOG/CALLER1"), kInternalError);
+    board.Run(board.StandardArgs());
+    EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+              (std::vector<std::string>{StepText(step::kEndWorkDirectory),
+                                        StepText(step::kReportWorkDirectoryStays)}));
+    EXPECT_EQ(board.Read("LOG/CALLER1"), kInternalError + kInternalError);
   }
 }
 

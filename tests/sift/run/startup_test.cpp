@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sift/run/step_codes.h"
+#include "sift/run/work_directory.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
@@ -219,13 +220,15 @@ TEST(StartupTest, ReceivedUploadShowsNameAndUser) {
 
 TEST(StartupTest, AnExistingWorkDirectoryIsWipedAndTheRunRemovesIt) {
   SiftBoard board;
+  // A leftover of an interrupted run carries the stamp that sift put there.
+  board.Write("NODE/SIFT.DIR/" + std::string(sift::kWorkDirStamp), "");
   board.Write("NODE/SIFT.DIR/OLD/LEFTOVER.TXT", "");
   ASSERT_TRUE(board.Exists("NODE/SIFT.DIR/OLD/LEFTOVER.TXT"));
   const auto result = board.Run(board.StandardArgs());
   EXPECT_EQ(board.ErrorLog(), "");
   EXPECT_FALSE(board.WorkDirLeft());
 
-  // SIFTER names another one; a name of three characters or fewer is never wiped or removed.
+  // SIFTER names another one; a short name is no different from a long one.
   {
     ScopedEnv sifter("SIFTER", "C:\\WORKAREA");
     board.Run(board.StandardArgs());
@@ -233,11 +236,18 @@ TEST(StartupTest, AnExistingWorkDirectoryIsWipedAndTheRunRemovesIt) {
     EXPECT_EQ(board.ErrorLog(), "");
   }
   {
+    ScopedEnv sifter("SIFTER", "X");
+    board.Run(board.StandardArgs());
+    EXPECT_FALSE(board.Exists("NODE/X"));
+    EXPECT_EQ(board.ErrorLog(), "");
+  }
+  {  // a directory that sift did not make is refused and kept as it is
     board.Write("NODE/X/KEEP.TXT", "mine");
     ScopedEnv sifter("SIFTER", "X");
     board.Run(board.StandardArgs());
     EXPECT_EQ(board.Read("NODE/X/KEEP.TXT"), "mine");
-    EXPECT_EQ(board.ErrorLog(), "");
+    EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+              std::vector<std::string>{StepText(step::kPrepareRun)});
   }
 }
 

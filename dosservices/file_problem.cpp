@@ -1,0 +1,81 @@
+#include "dosservices/file_problem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dosservices/doserror.h"
+#include "dosservices/dospath.h"
+
+namespace dos {
+
+namespace {
+
+// The host error that a DOS code stands for (the inverse of ErrnoToDos for its main cases).
+int HostErrnoFor(int dos_error) {
+  switch (dos_error) {
+    case kFileNotFound:
+    case kPathNotFound:
+      return ENOENT;
+    case kTooManyOpenFiles:
+      return EMFILE;
+    case kAccessDenied:
+      return EACCES;
+    case kInvalidHandle:
+      return EBADF;
+    case kOutOfMemory:
+      return ENOMEM;
+    case kBadFormat:
+      return ENOEXEC;
+    case kNotSameDevice:
+      return EXDEV;
+    case kWriteProtected:
+      return EROFS;
+    case kDriveNotReady:
+      return ENXIO;
+    case kSharingViolation:
+      return ETXTBSY;
+    case kLockViolation:
+      return EAGAIN;
+    case kDiskFull:
+      return ENOSPC;
+    case kFileExists:
+      return EEXIST;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+FileProblem DescribeFileProblem(std::string_view dos_path, int dos_error) {
+  FileProblem problem;
+  const ResolvedPath resolved = ResolvePath(dos_path);
+  if (resolved.error != 0) {
+    problem.error_text = std::strerror(HostErrnoFor(resolved.error));
+    return problem;
+  }
+  problem.host_path = resolved.host.string();
+  struct stat st {};
+  if (stat(resolved.host.c_str(), &st) != 0) {
+    problem.error_text = std::strerror(errno);
+    return problem;
+  }
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    problem.error_text = "not a regular file (a FIFO, socket or device)";
+    return problem;
+  }
+  const int fd = open(resolved.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem.error_text = std::strerror(errno);
+    return problem;
+  }
+  close(fd);
+  problem.error_text = std::strerror(HostErrnoFor(dos_error));
+  return problem;
+}
+
+}  // namespace dos

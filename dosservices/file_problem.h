@@ -1,0 +1,19 @@
+// Why a file failed, in the host's words, for logs that a Linux sysop reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+struct FileProblem {
+  std::string host_path;   // the host path the DOS path maps to (empty when it maps to none)
+  std::string error_text;  // the host's error text, e.g. "Permission denied"
+};
+
+// DescribeFileProblem: for a DOS path on which a service failed with `dos_error`: the error met
+// when the file is looked at again (a FIFO or device is named as such), else the host text of
+// the error that the DOS code stands for.
+FileProblem DescribeFileProblem(std::string_view dos_path, int dos_error);
+
+}  // namespace dos

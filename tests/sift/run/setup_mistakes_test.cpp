@@ -1,0 +1,199 @@
+// Set-up mistakes of a new sysop: each one leaves an entry in SIFT.ERR and a line in the system
+// log instead of a silent exit; `sift` without arguments or with --help shows its usage.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sift/run/step_codes.h"
+#include "sift/text/text_lines.h"
+#include "support/run_program.h"
+#include "support/sift_board.h"
+#include "support/syslog_listener.h"
+#include "support/testenv.h"
+
+namespace {
+
+using sift_test::FubarNumbers;
+using sift_test::SiftBoard;
+using sift_test::StepText;
+using testing_support::ScopedEnv;
+namespace step = sift::step;
+
+struct Outcome {
+  std::string console;
+  std::vector<std::string> log_lines;  // what reached the system log
+};
+
+// Runs sift in C:\NODE with the given DOSDRIVES (nothing: unset) and a log socket of its own.
+Outcome RunWithDrives(const SiftBoard& board, const std::vector<std::string>& args,
+                      std::optional<std::string> drives) {
+  testing_support::SyslogListener log(board.Host("log.sock"));
+  ScopedEnv syslog("DOSSYSLOG", log.path().string());
+  ScopedEnv dosdrives("DOSDRIVES", drives);
+  ScopedEnv console("DOSCONSOLE", "raw");
+  const testing_support::ProgramRun run =
+      testing_support::RunBuiltProgram("sift", args, board.Host("NODE"), board.Host("console.out"));
+  EXPECT_EQ(run.exit_code, 0);
+  return {run.output, log.Lines()};
+}
+
+TEST(SetupMistakesTest, EachMistakeIsReportedAndLogged) {
+  struct Case {
+    std::string name;
+    std::function<void(const SiftBoard&)> setup;
+    std::vector<std::string> args;  // empty: the standard command line
+    std::optional<std::string> drives;
+    std::string step;
+    std::string in_report;  // a text of the SIFT.ERR entry
+  };
+  const std::string kMapped = "C=";  // completed with the board's root below
+  const Case cases[] = {
+      {"SERROR.DAT missing",
+       [](const SiftBoard& b) {
+         b.Remove("SIFT/SERROR.DAT");
+         b.Remove("PCB/PCBOARD.DAT");
+       },
+       {},
+       kMapped,
+       StepText(step::kLocatePcboardDat),
+       "Occured while: SERROR.DAT was not found in C:\\SIFT\\\r\n"},
+      {"a wrong home directory",
+       [](const SiftBoard&) {},
+       {"C:\\UP\\FILE.ZIP", "C:\\PCB", "C:\\SIFTX"},
+       kMapped,
+       StepText(step::kChooseConfigFile),
+       "Occured while: SERROR.DAT was not found in C:\\SIFTX\\\r\n"},
+      {"DOSDRIVES unset",
+       [](const SiftBoard&) {},
+       {},
+       std::nullopt,
+       StepText(step::kLocatePcboardSys),
+       "SERROR.DAT was not found in C:\\SIFT\\"},
+      {"DOSDRIVES mistyped",
+       [](const SiftBoard&) {},
+       {},
+       "C:",
+       StepText(step::kReadCommandLine),
+       "is not LETTER=DIRECTORY"},
+      {"DOSDRIVES naming a missing directory",
+       [](const SiftBoard&) {},
+       {},
+       "D=/nonexistent/x;C=",
+       StepText(step::kReadCommandLine),
+       "DOSDRIVES drive D: directory /nonexistent/x is missing"},
+      {"two arguments",
+       [](const SiftBoard&) {},
+       {"C:\\UP\\FILE.ZIP", "C:\\PCB"},
+       kMapped,
+       StepText(step::kReadCommandLine),
+       "Error 9 has occured!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SiftBoard board;
+    c.setup(board);
+    std::optional<std::string> drives = c.drives;
+    if (drives && drives->ends_with("C=")) *drives += board.root().string();
+    if (drives && *drives == "C:") *drives += board.root().string();
+    const Outcome outcome =
+        RunWithDrives(board, c.args.empty() ? board.StandardArgs() : c.args, drives);
+
+    EXPECT_EQ(FubarNumbers(board.ErrorLog()), std::vector<std::string>{c.step});
+    EXPECT_NE(board.ErrorLog().find(c.in_report), std::string::npos) << board.ErrorLog();
+    EXPECT_NE(outcome.console.find("FUBAR Number: " + c.step), std::string::npos);
+    ASSERT_EQ(outcome.log_lines.size(), 1u);
+    const std::string& line = outcome.log_lines.front();
+    EXPECT_NE(line.find(" sift["), std::string::npos) << line;
+    EXPECT_TRUE(line.starts_with("<11>")) << line;  // user facility, error
+    EXPECT_NE(line.find(": error "), std::string::npos) << line;
+    EXPECT_NE(line.find(" at step " + c.step + " ("), std::string::npos) << line;
+  }
+}
+
+TEST(SetupMistakesTest, TheReportKeepsItsFormatWithoutStepDescriptions) {
+  SiftBoard board;
+  board.Remove("SIFT/SERROR.DAT");
+  board.Remove("LOG/CALLER1");
+  RunWithDrives(board, board.StandardArgs(), "C=" + board.root().string());
+  const std::vector<std::string> lines = sift::SplitTextLines(board.ErrorLog());
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].ends_with("  Error 0 has occured!")) << lines[0];
+  EXPECT_EQ(lines[1], "FUBAR Number: 820");
+  EXPECT_EQ(lines[2], "Occured while: SERROR.DAT was not found in C:\\SIFT\\");
+  EXPECT_EQ(lines[3], std::string(67, '='));
+}
+
+TEST(SetupMistakesTest, FileErrorsNameTheHostPathAndTheHostError) {
+  SiftBoard board;
+  // A PCBOARD.SYS that opens as a regular file but cannot be read: the kernel answers every
+  // read of this file at offset 0 with an I/O error.
+  board.Remove("PCB/PCBOARD.SYS");
+  std::filesystem::create_symlink("/proc/self/mem", board.Host("PCB/PCBOARD.SYS"));
+  const Outcome outcome = RunWithDrives(board, board.StandardArgs(), "C=" + board.root().string());
+  EXPECT_EQ(FubarNumbers(board.ErrorLog()),
+            std::vector<std::string>{StepText(step::kReadPcboardSys)});
+  ASSERT_EQ(outcome.log_lines.size(), 1u);
+  EXPECT_NE(outcome.log_lines.front().find("; file C:\\PCB\\PCBOARD.SYS (" +
+                                           board.Host("PCB/PCBOARD.SYS").string() +
+                                           "): Input/output error"),
+            std::string::npos)
+      << outcome.log_lines.front();
+}
+
+TEST(SetupMistakesTest, UsageHelpAndVersion) {
+  SiftBoard board;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--help"}, {"--HELP"}}) {
+    SCOPED_TRACE(args.size());
+    const Outcome outcome = RunWithDrives(board, args, "C=" + board.root().string());
+    EXPECT_TRUE(outcome.console.starts_with("usage: sift UPLOAD BBSDIR HOMEDIR [LOCAL|TEST]\n"))
+        << outcome.console;
+    EXPECT_FALSE(board.Exists("NODE/SIFT.ERR"));
+  }
+  const Outcome version = RunWithDrives(board, {"--version"}, "C=" + board.root().string());
+  EXPECT_EQ(version.console, "sift 2.0\n");
+}
+
+TEST(SetupMistakesTest, EveryRunLogsOneLine) {
+  struct Case {
+    std::string name;
+    std::function<void(const SiftBoard&)> setup;
+    std::string line_end;
+  };
+  const Case cases[] = {
+      {"a received upload", [](const SiftBoard&) {}, "sift[*]: upload C:\\UP\\FILE.ZIP: passed"},
+      {"not received", [](const SiftBoard& b) { b.Remove("UP/FILE.ZIP"); },
+       "upload C:\\UP\\FILE.ZIP: was not received"},
+      {"a missing key", [](const SiftBoard& b) { b.Write("SIFT/SIFT000.CFG", "handshake=0\r\n"); },
+       "upload C:\\UP\\FILE.ZIP: error 0 at step 520 (Looking up a configuration key); missing "
+       "value for bbsname="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SiftBoard board;
+    c.setup(board);
+    const Outcome outcome =
+        RunWithDrives(board, board.StandardArgs(), "C=" + board.root().string());
+    ASSERT_EQ(outcome.log_lines.size(), 1u);
+    const std::string want = c.line_end.substr(c.line_end.find("upload "));
+    EXPECT_TRUE(outcome.log_lines.front().ends_with(want)) << outcome.log_lines.front();
+  }
+}
+
+TEST(SetupMistakesTest, AnErrorLogThatIsAFifoDoesNotHoldUpTheRun) {
+  SiftBoard board;
+  board.Remove("PCB/PCBOARD.DAT");
+  ASSERT_EQ(mkfifo(board.Host("NODE/SIFT.ERR").c_str(), 0600), 0);
+  const auto result = board.Run(board.StandardArgs());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_LT(result.seconds, 20.0);
+  EXPECT_NE(result.console.find("FUBAR Number: 700"), std::string::npos);
+}
+
+}  // namespace

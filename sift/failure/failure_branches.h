@@ -49,7 +49,7 @@ const FailBranchRow& BranchRow(FailBranch branch);
 
 // The values that fill a branch text's fields.
 struct BranchTextFields {
-  std::string_view name;
+  std::string_view name = {};
   char bell = '\x07';
   std::string_view date = {};
   std::string_view entry = {};

@@ -50,7 +50,7 @@ std::error_code MoveOver(const fs::path& converted, const fs::path& target) {
 }  // namespace
 
 std::string UpgradeMacroLine(std::string line) {
-  for (const MacroCodePair& pair : kMacroCodePairs) REPLACES(line, pair.old_code, pair.new_code);
+  for (const MacroCodePair& pair : kMacroCodePairs) REPLACES(line, pair.old_code, pair.code);
   return line;
 }
 

@@ -95,6 +95,7 @@ TEST_F(SequenceTest, StagesByKindModeAndKeys) {
 
     run_.outcome = {};
     run_.test_mode = c.test_mode;
+    run_.local_mode = true;  // the failure branches write no caller log here
     run_.config.scanpath = c.scanpath;
     run_.config.zdcspath = c.zdcspath;
     run_.config.agedays = 100000;

@@ -53,6 +53,7 @@ class StageFixture : public ::testing::Test {
     config.zdcspath = "C:\\BIN\\ZDCS";
     config.delfpath = "C:\\BIN\\DELF";
     config.agedays = 365;
+    config.faildir = "C:\\FAIL";
     config.ok_extensions = {"ZIP", "LZH", "ARJ"};
     SetUpload("FILE.ZIP", "upload bytes");
   }

@@ -22,6 +22,7 @@
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "adapters/tool_run.h"
 #include "dosservices/process.h"
 
 namespace {
@@ -31,11 +32,19 @@ namespace fs = std::filesystem;
 constexpr int kArjSecurityError = 4;  // arj's own code for a change to a secured archive
 constexpr const char* kCommentCopy = "COMMENT.TXT";
 
+constexpr const char* kProgram = "dos-arj";
+constexpr const char* kUsage =
+    "usage: dos-arj e -iy ARCHIVE [TARGET\\] | d ARCHIVE MEMBER... | a -e ARCHIVE FILE... | c "
+    "ARCHIVE -zCOMMENTFILE\n";
+constexpr const char* kHelp =
+    "e extracts every matching ARJ archive without paths; d deletes the matching members; a adds\n"
+    "files without their paths; c replaces the archive comment. Real tool: arj. Exit 0 when done.\n"
+    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300),\n"
+    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
+    "100 times the archive's size; past it the archive counts as damaged).\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr,
-               "dos-arj: %s\nusage: dos-arj e -iy ARCHIVE [TARGET\\] | d ARCHIVE MEMBER... | "
-               "a -e ARCHIVE FILE... | c ARCHIVE -zCOMMENTFILE\n",
-               why.c_str());
+  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
   return adapters::kExitUsage;
 }
 
@@ -52,7 +61,13 @@ bool OptionAllowed(const std::string& command, const std::string& option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that staging and children are cleaned up before a termination signal ends us.
+  dos::TerminationGuard guard;
   std::vector<std::string> args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
+  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
   if (args.empty()) return Usage("a command expected");
   const std::string command = args[0];
   std::vector<std::string> names;
@@ -158,6 +173,9 @@ int main(int argc, char** argv) {
     argv_out.insert(argv_out.end(), tail.begin(), tail.end());
     dos::HostRunOptions options;
     options.working_directory = copy.parent_path();
-    return adapters::ToolExitCode(dos::RunHostProgram(argv_out, options));
+    adapters::ToolRun run = adapters::RunTool(argv_out, options);
+    if (run.stopped != dos::RunStop::kNone)
+      return adapters::StoppedExitCode("dos-arj", run.stopped);
+    return run.code;
   });
 }

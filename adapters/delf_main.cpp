@@ -12,10 +12,24 @@
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 
+namespace {
+
+constexpr const char* kProgram = "dos-delf";
+constexpr const char* kUsage = "usage: dos-delf DIR\\*.*...\n";
+constexpr const char* kHelp =
+    "Deletes the files that each DOS name or wildcard matches (hidden and read-only ones too);\n"
+    "directories and symbolic links are left alone. Exit 0, or 1 when a file could not be "
+    "deleted.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   auto args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
   if (args.empty()) {
-    std::fputs("usage: dos-delf DIR\\*.*\n", stderr);
+    std::fputs(kUsage, stderr);
     return adapters::kExitUsage;
   }
   int code = 0;

@@ -14,6 +14,7 @@ inline constexpr int kExitNotFound = 101;     // no archive or file matches the 
 inline constexpr int kExitDamaged = 102;      // the adapter's own check found the archive damaged
 inline constexpr int kExitFileError = 103;    // staging, copying or moving files failed
 inline constexpr int kExitToolMissing = 104;  // the real tool could not be started
+inline constexpr int kExitTimeLimit = 105;    // the real tool ran past its time limit
 
 // ToolExitCode: the adapter's exit code for a result of dos::RunHostProgram (0-255 kept, a tool
 // that could not be started gives kExitToolMissing).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "adapters/exit_codes.h"
 #include "adapters/safe_move.h"
 #include "adapters/staging.h"
+#include "adapters/tool_run.h"
 #include "dosservices/process.h"
 
 namespace adapters {
@@ -31,7 +31,9 @@ const char* FixedName(ArchiveKind kind) {
   return "ARCHIVE";
 }
 
-int ExtractOne(ArchiveKind kind, const fs::path& archive, const fs::path& target) {
+int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archive,
+               const fs::path& target) {
+  const std::string name(program);
   std::optional<StagingDir> staging = StagingDir::Create(target);
   if (!staging) return kExitFileError;
   std::error_code ec;
@@ -41,27 +43,36 @@ int ExtractOne(ArchiveKind kind, const fs::path& archive, const fs::path& target
   fs::create_directory(out, ec);
   const fs::path copy = in / FixedName(kind);
   if (ec || !fs::copy_file(archive, copy, ec)) return kExitFileError;
+  const std::uint64_t cap_bytes = ExtractLimitBytes(fs::file_size(copy, ec));
   if (kind == ArchiveKind::kArj) {
     std::optional<std::string> bytes = ReadWholeFile(copy);
-    std::optional<std::string> flat = bytes ? ArjFlatCopy(*bytes) : std::nullopt;
-    if (!flat) {
-      std::fputs("ARJ archive is damaged: its header chain is broken\n", stderr);
+    if (std::optional<std::string> why = bytes ? ArjUnsupported(*bytes) : std::nullopt) {
+      // The extractor would leave out or cut such members and still report success.
+      std::fprintf(stderr, "%s: ARJ archive counts as damaged: %s\n", name.c_str(), why->c_str());
       return kExitDamaged;
     }
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out.write(flat->data(), static_cast<std::streamsize>(flat->size()));
-    out.close();
-    if (!out) return kExitFileError;
+    std::optional<std::string> flat = bytes ? ArjFlatCopy(*bytes) : std::nullopt;
+    if (!flat) {
+      std::fprintf(stderr, "%s: ARJ archive is damaged: its header chain is broken\n",
+                   name.c_str());
+      return kExitDamaged;
+    }
+    if (!WriteWholeFile(copy, *flat)) return kExitFileError;
   }
 
   dos::HostRunOptions options;
   options.working_directory = out;
-  int code = ToolExitCode(dos::RunHostProgram(ExtractCommand(kind, copy), options));
+  ToolRun run = RunTool(ExtractCommand(kind, copy), options, out, cap_bytes);
+  if (run.stopped != dos::RunStop::kNone) {
+    return StoppedExitCode(name.c_str(), run.stopped, cap_bytes);
+  }
+  int code = run.code;
   if (code == 0 && kind == ArchiveKind::kLzh) {
     // The LZH reader exits with 0 on a truncated archive; the header walk catches that.
     std::optional<std::string> bytes = ReadWholeFile(copy);
     if (!bytes || ListLzhMembers(*bytes).damaged) {
-      std::fputs("LZH archive is damaged: its headers run past the end of the file\n", stderr);
+      std::fprintf(stderr, "%s: LZH archive is damaged: its headers run past the end of the file\n",
+                   name.c_str());
       code = kExitDamaged;
     }
   }
@@ -87,11 +98,13 @@ std::vector<std::string> ExtractCommand(ArchiveKind kind, const fs::path& archiv
   return {};
 }
 
-int ExtractArchives(ArchiveKind kind, const std::vector<fs::path>& archives,
-                    const fs::path& target) {
+int ExtractArchives(std::string_view program, ArchiveKind kind,
+                    const std::vector<fs::path>& archives, const fs::path& target) {
   int worst = 0;
-  for (const fs::path& archive : archives)
-    worst = std::max(worst, ExtractOne(kind, archive, target));
+  for (const fs::path& archive : archives) {
+    if (dos::TerminationGuard::Requested()) return std::max(worst, kExitFileError);
+    worst = std::max(worst, ExtractOne(program, kind, archive, target));
+  }
   return worst;
 }
 
@@ -107,7 +120,7 @@ int ExtractNamedArchives(std::string_view program, ArchiveKind kind,
                  program.data(), names[0].c_str());
     return kExitNotFound;
   }
-  return ExtractArchives(kind, archives, *target);
+  return ExtractArchives(program, kind, archives, *target);
 }
 
 }  // namespace adapters

@@ -18,8 +18,10 @@ namespace adapters {
 enum class ArchiveKind { kZip, kLzh, kArj };
 
 // ExtractArchives: extracts every archive into `target`, overwriting; the highest exit code of
-// all runs (0 = every archive extracted cleanly; see exit_codes.h).
-int ExtractArchives(ArchiveKind kind, const std::vector<std::filesystem::path>& archives,
+// all runs (0 = every archive extracted cleanly; see exit_codes.h). An extraction that passes the
+// size cap of tool_run.h leaves nothing in the target and counts as damaged.
+int ExtractArchives(std::string_view program, ArchiveKind kind,
+                    const std::vector<std::filesystem::path>& archives,
                     const std::filesystem::path& target);
 
 // ExtractNamedArchives: the extract command of an archiver adapter: `names` holds an archive (or

@@ -4,6 +4,7 @@
 
 #include "adapters/exit_codes.h"
 #include "adapters/staging.h"
+#include "adapters/tool_run.h"
 #include "dosservices/process.h"
 
 namespace adapters {
@@ -23,12 +24,14 @@ int ChangeArchive(const fs::path& archive, const std::string& fixed_name,
   return ec ? kExitFileError : 0;
 }
 
-int ModifyArchive(const fs::path& archive, const std::string& fixed_name,
+int ModifyArchive(const char* program, const fs::path& archive, const std::string& fixed_name,
                   const std::function<std::vector<std::string>(const fs::path&)>& make_command) {
   return ChangeArchive(archive, fixed_name, [&](const fs::path& copy) {
     dos::HostRunOptions options;
     options.working_directory = copy.parent_path();
-    return ToolExitCode(dos::RunHostProgram(make_command(copy), options));
+    ToolRun run = RunTool(make_command(copy), options);
+    if (run.stopped != dos::RunStop::kNone) return StoppedExitCode(program, run.stopped);
+    return run.code;
   });
 }
 

@@ -13,9 +13,10 @@
 namespace adapters {
 
 // ModifyArchive: runs the command that `make_command` builds for the staged copy (its host
-// path is the argument); the exit code (the tool's, or one of exit_codes.h).
+// path is the argument) within the time limit of tool_run.h; the exit code (the tool's, or one
+// of exit_codes.h); `program` names the adapter in messages.
 int ModifyArchive(
-    const std::filesystem::path& archive, const std::string& fixed_name,
+    const char* program, const std::filesystem::path& archive, const std::string& fixed_name,
     const std::function<std::vector<std::string>(const std::filesystem::path&)>& make_command);
 
 // ChangeArchive: the same for a change made in-process: `change` edits the

@@ -20,17 +20,25 @@
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "adapters/tool_run.h"
 #include "dosservices/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kProgram = "dos-lha";
+constexpr const char* kUsage =
+    "usage: dos-lha e /m ARCHIVE [TARGET\\] | d -m ARCHIVE MEMBER... | a ARCHIVE FILE...\n";
+constexpr const char* kHelp =
+    "e extracts every matching LZH archive without paths (lhasa); d deletes the matching members;\n"
+    "a adds files without their paths (jlha). Exit 0 when done.\n"
+    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300),\n"
+    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
+    "100 times the archive's size; past it the archive counts as damaged).\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr,
-               "dos-lha: %s\nusage: dos-lha e /m ARCHIVE [TARGET\\] | d -m ARCHIVE MEMBER... | "
-               "a ARCHIVE FILE...\n",
-               why.c_str());
+  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
   return adapters::kExitUsage;
 }
 
@@ -51,9 +59,9 @@ int AddWithWriter(const fs::path& copy, const std::string& name,
   const std::vector<std::string> before = adapters::ListLzhMembers(*before_bytes).names;
   dos::HostRunOptions options;
   options.working_directory = working_directory;
-  int code =
-      adapters::ToolExitCode(dos::RunHostProgram({"jlha", "a", copy.string(), name}, options));
-  if (code != 0) return code;
+  adapters::ToolRun run = adapters::RunTool({"jlha", "a", copy.string(), name}, options);
+  if (run.stopped != dos::RunStop::kNone) return adapters::StoppedExitCode("dos-lha", run.stopped);
+  if (run.code != 0) return run.code;
   auto bytes = adapters::ReadWholeFile(copy);
   if (!bytes) return adapters::kExitFileError;
   adapters::ArchiveListing after = adapters::ListLzhMembers(*bytes);
@@ -75,7 +83,13 @@ int AddWithWriter(const fs::path& copy, const std::string& name,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that staging and children are cleaned up before a termination signal ends us.
+  dos::TerminationGuard guard;
   std::vector<std::string> args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
+  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
   if (args.empty()) return Usage("a command expected");
   const std::string command = args[0];
   std::vector<std::string> names;

@@ -2,17 +2,58 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "dosservices/process.h"
 
 namespace adapters {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr std::string_view kPrefix = ".sift-stage-";
+
+// The process id in a staging directory's name ".sift-stage-<pid>-<random>"; nothing for any
+// other name.
+std::optional<int> OwnerPid(std::string_view name) {
+  if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  name.remove_prefix(kPrefix.size());
+  std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
+  int pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+}  // namespace
+
+void RemoveLeftoverStaging(const fs::path& parent) {
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::optional<int> pid = OwnerPid(it->path().filename().string());
+    std::error_code kind_ec;
+    if (pid && it->is_directory(kind_ec) && !it->is_symlink(kind_ec) && !dos::ProcessExists(*pid)) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const fs::path& dir : leftovers) RemoveTreeNoFollow(dir);
+}
+
 std::optional<StagingDir> StagingDir::Create(const fs::path& parent) {
+  RemoveLeftoverStaging(parent);
   std::random_device seed;
   std::mt19937_64 gen(seed());
+  const std::string prefix = std::string(kPrefix) + std::to_string(dos::CurrentProcessId()) + "-";
   for (int attempt = 0; attempt < 50; ++attempt) {
-    fs::path candidate = parent / (".sift-stage-" + std::to_string(gen()));
+    fs::path candidate = parent / (prefix + std::to_string(gen()));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);

@@ -13,10 +13,23 @@
 #include "adapters/exit_codes.h"
 #include "adapters/td0_header.h"
 
+namespace {
+
+constexpr const char* kProgram = "dos-tdcheck";
+constexpr const char* kUsage = "usage: dos-tdcheck DIR\\*.TD0\n";
+constexpr const char* kHelp =
+    "Checks the header of each matching TD0 disk image. Exit 0 when every image is good or none\n"
+    "matches, 1 for a bad image.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   auto args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
   if (args.empty()) {
-    std::fputs("usage: dos-tdcheck DIR\\*.TD0\n", stderr);
+    std::fputs(kUsage, stderr);
     return adapters::kExitUsage;
   }
   for (const std::string& spec : args) {

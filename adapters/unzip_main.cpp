@@ -13,20 +13,37 @@
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
+#include "adapters/tool_run.h"
+#include "dosservices/process.h"
 
 namespace {
 
+constexpr const char* kProgram = "dos-unzip";
+constexpr const char* kUsage = "usage: dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\\]\n";
+constexpr const char* kHelp =
+    "Extracts every matching ZIP archive without paths into TARGET\\ (default: the current\n"
+    "directory), overwriting, with Info-ZIP unzip. Exit 0 when every archive extracted cleanly.\n"
+    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300),\n"
+    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
+    "100 times the archive's size; past it the archive counts as damaged).\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "dos-unzip: %s\nusage: dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\\]\n",
-               why.c_str());
+  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
   return adapters::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that staging and children are cleaned up before a termination signal ends us.
+  dos::TerminationGuard guard;
   std::vector<std::string> names;
-  for (const std::string& arg : adapters::Args(argc, argv)) {
+  std::vector<std::string> args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
+  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
+  for (const std::string& arg : args) {
     if (adapters::IsOption(arg)) {
       // Overwriting is what the suite needs, and it is always done.
       if (!adapters::EqualsNoCase(arg, "-o")) return Usage("unknown option " + arg);

@@ -14,23 +14,38 @@
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
+#include "adapters/tool_run.h"
+#include "dosservices/process.h"
 
 namespace {
 
 constexpr int kNothingToDo = 12;
 
+constexpr const char* kProgram = "dos-zip";
+constexpr const char* kUsage = "usage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...\n";
+constexpr const char* kHelp =
+    "-d deletes the members whose names match (DOS wildcards, case ignored); -a adds files\n"
+    "without their paths. Real tool: Info-ZIP zip. Exit 0 when done, 12 when no member matches.\n"
+    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300).\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "dos-zip: %s\nusage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...\n",
-               why.c_str());
+  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
   return adapters::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that staging and children are cleaned up before a termination signal ends us.
+  dos::TerminationGuard guard;
   char command = 0;
   std::vector<std::string> names;
-  for (const std::string& arg : adapters::Args(argc, argv)) {
+  std::vector<std::string> args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
+  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
+  for (const std::string& arg : args) {
     if (adapters::IsOption(arg) && names.empty()) {
       if (adapters::EqualsNoCase(arg, "-d")) {
         command = 'd';
@@ -73,14 +88,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dos-zip: no member matches\n");
     return kNothingToDo;
   }
-  return adapters::ModifyArchive(*archive, "ARCHIVE.ZIP", [&](const std::filesystem::path& copy) {
-    // -nw: the names are exact, never zip's own wildcards; -j: stored without paths; "--":
-    // a member called "-TT=..." is a name, not zip's option to run a command.
-    std::vector<std::string> argv_out = {"zip", "-nw"};
-    argv_out.push_back(command == 'd' ? "-d" : "-j");
-    argv_out.push_back(copy.string());
-    argv_out.push_back("--");
-    argv_out.insert(argv_out.end(), arguments.begin(), arguments.end());
-    return argv_out;
-  });
+  return adapters::ModifyArchive(
+      "dos-zip", *archive, "ARCHIVE.ZIP", [&](const std::filesystem::path& copy) {
+        // -nw: the names are exact, never zip's own wildcards; -j: stored without paths; "--":
+        // a member called "-TT=..." is a name, not zip's option to run a command.
+        std::vector<std::string> argv_out = {"zip", "-nw"};
+        argv_out.push_back(command == 'd' ? "-d" : "-j");
+        argv_out.push_back(copy.string());
+        argv_out.push_back("--");
+        argv_out.insert(argv_out.end(), arguments.begin(), arguments.end());
+        return argv_out;
+      });
 }

@@ -14,19 +14,29 @@
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
 #include "adapters/zip_comment.h"
+#include "dosservices/process.h"
 
 namespace {
 
+constexpr const char* kProgram = "dos-zipcomment";
+constexpr const char* kUsage = "usage: dos-zipcomment -s COMMENTFILE ARCHIVE\n";
+constexpr const char* kHelp =
+    "Replaces the ZIP archive's comment with the comment file's bytes. Exit 0 when done.\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "dos-zipcomment: %s\nusage: dos-zipcomment -s COMMENTFILE ARCHIVE\n",
-               why.c_str());
+  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
   return adapters::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that staging and children are cleaned up before a termination signal ends us.
+  dos::TerminationGuard guard;
   std::vector<std::string> args = adapters::Args(argc, argv);
+  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
+    return *done;
+  }
   if (args.size() != 3 || !adapters::EqualsNoCase(args[0], "-s")) {
     return Usage("-s, a comment file and an archive expected");
   }

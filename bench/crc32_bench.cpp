@@ -1,10 +1,15 @@
-// CRC-32 throughput over 1 MiB in memory: the fast form against the byte-table reference.
+// CRC-32 throughput over 1 MiB in memory: the suite's fast form (ISA-L) against the byte-table
+// reference, and against libdeflate's when it is installed.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "dosservices/crc32.h"
+
+#ifdef SIFT_BENCH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 namespace {
 
@@ -34,5 +39,17 @@ void BM_Crc32Reference(benchmark::State& state) {
                           static_cast<int64_t>(data.size()));
 }
 BENCHMARK(BM_Crc32Reference);
+
+#ifdef SIFT_BENCH_LIBDEFLATE
+void BM_Crc32Libdeflate(benchmark::State& state) {
+  const std::vector<unsigned char> data = OneMiB();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(libdeflate_crc32(0, data.data(), data.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_Crc32Libdeflate);
+#endif
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-program comparison: scrc on a 256 MiB file against `cat FILE >/dev/null`, page cache warm.
-# scrc must stay within 1.5 times cat's time (it reads the file once and runs the suite's fast
+# scrc must stay within 1.4 times cat's time (it reads the file once and runs the suite's fast
 # CRC-32 over each block while it is still in the CPU cache).
 #
 #   bench/scrc_vs_cat.sh [BIN_DIR]      BIN_DIR defaults to build/bin (a release build is best)
@@ -34,6 +34,6 @@ printf '%-6s %9.1f ms\n' cat "$(awk -v s="$cat_s" 'BEGIN { print s * 1000 }')"
 printf '%-6s %9.1f ms   (%s)\n' scrc "$(awk -v s="$scrc_s" 'BEGIN { print s * 1000 }')" "$expected"
 awk -v c="$cat_s" -v s="$scrc_s" 'BEGIN {
   ratio = s / c
-  printf "scrc / cat = %.2fx (limit 1.50x)\n", ratio
-  exit ratio <= 1.5 ? 0 : 1
+  printf "scrc / cat = %.2fx (limit 1.40x)\n", ratio
+  exit ratio <= 1.4 ? 0 : 1
 }'

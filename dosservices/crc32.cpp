@@ -1,6 +1,6 @@
 #include "dosservices/crc32.h"
 
-#include <libdeflate.h>
+#include <isa-l/crc.h>
 
 #include <array>
 
@@ -24,7 +24,9 @@ constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t length) {
   if (length == 0) return crc;
-  return libdeflate_crc32(crc, data, length);
+  // ISA-L's folding with carry-less multiplication (chosen for the CPU at run time); its gzip
+  // form applies the initial and final inversions itself, as this interface does.
+  return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), length);
 }
 
 std::uint32_t Crc32Reference(std::uint32_t crc, const void* data, std::size_t length) {

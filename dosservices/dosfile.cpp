@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
@@ -25,7 +27,7 @@ DosFile::~DosFile() {
   Close();
 }
 
-DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode) {
+DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kind) {
   OpenResult out;
   ResolvedPath path = ResolvePath(dos_name);
   if (path.error != 0) {
@@ -46,7 +48,13 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode) {
     case Mode::kAppend:
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
+    case Mode::kReadAppend:
+      flags |= O_RDWR | O_CREAT | O_APPEND;
+      break;
   }
+  // A FIFO would block the open until a writer (or reader) comes, a tty until its carrier:
+  // opened without waiting, the kind is checked before anything is read or written.
+  if (kind == Kind::kRegularOnly) flags |= O_NONBLOCK;
   bool writes = mode != Mode::kRead;
   if (!path.exists && (mode == Mode::kRead || mode == Mode::kReadWrite)) {
     out.error = kFileNotFound;
@@ -68,10 +76,20 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode) {
   }
   int fd = open(path.host.c_str(), flags, 0666);
   if (fd < 0) {
-    out.error = ErrnoToDos(errno);
+    // A FIFO without a reader refuses a non-blocking writer with ENXIO.
+    out.error = kind == Kind::kRegularOnly && errno == ENXIO ? kAccessDenied : ErrnoToDos(errno);
     return out;
   }
-  out.file = DosFile(fd);
+  DosFile file(fd);
+  if (kind == Kind::kRegularOnly) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      out.error = kAccessDenied;
+      return out;
+    }
+  }
+  out.file = std::move(file);
   return out;
 }
 
@@ -135,6 +153,19 @@ int DosFile::Write(std::string_view bytes) {
   return kOk;
 }
 
+int DosFile::AppendWhole(std::string_view bytes) {
+  if (fd_ < 0) return kInvalidHandle;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return ErrnoToDos(errno);
+  const int error = Write(bytes);
+  // Half a record would glue itself to the next append: the file goes back to its old end.
+  if (error != kOk && S_ISREG(st.st_mode)) {
+    while (ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+    }
+  }
+  return error;
+}
+
 int DosFile::Seek(std::uint64_t offset) {
   if (fd_ < 0) return kInvalidHandle;
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
@@ -175,9 +206,9 @@ int DosFile::Close() {
   return close(fd) == 0 ? kOk : ErrnoToDos(errno);
 }
 
-ReadFileResult ReadWholeFile(std::string_view dos_name) {
+ReadFileResult ReadWholeFile(std::string_view dos_name, DosFile::Kind kind) {
   ReadFileResult out;
-  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kRead);
+  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kRead, kind);
   if (error != kOk) {
     out.error = error;
     return out;
@@ -205,12 +236,102 @@ int WriteWholeFile(std::string_view dos_name, std::string_view bytes) {
   return file.Close();
 }
 
-int AppendToFile(std::string_view dos_name, std::string_view bytes) {
-  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kAppend);
+int AppendToFile(std::string_view dos_name, std::string_view bytes, DosFile::Kind kind) {
+  auto [error, file] = DosFile::Open(dos_name, DosFile::Mode::kAppend, kind);
   if (error != kOk) return error;
   if (int lock_error = file.LockExclusive(); lock_error != kOk) return lock_error;
-  if (int write_error = file.Write(bytes); write_error != kOk) return write_error;
+  if (int write_error = file.AppendWhole(bytes); write_error != kOk) return write_error;
   return file.Close();
+}
+
+namespace {
+
+// The hidden temporary of ReplaceFile: closed and removed unless it was renamed into place.
+class TempBeside {
+ public:
+  TempBeside() = default;
+  TempBeside(const TempBeside&) = delete;
+  TempBeside& operator=(const TempBeside&) = delete;
+  ~TempBeside() {
+    if (fd_ >= 0) close(fd_);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+
+  // Create: a new file beside the target under a name no one else has (created exclusively,
+  // never through an existing name or link); hidden from directory searches by its dot.
+  int Create(const std::filesystem::path& target) {
+    const std::string stem =
+        "." + target.filename().string() + "." + std::to_string(getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path name = target.parent_path() / (stem + std::to_string(attempt));
+      fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (fd_ >= 0) {
+        path_ = std::move(name);
+        return kOk;
+      }
+      if (errno != EEXIST) return ErrnoToDos(errno);
+    }
+    return kAccessDenied;
+  }
+
+  int WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ErrnoToDos(errno);
+      if (n == 0) return kDiskFull;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return kOk;
+  }
+
+  // Finish: permission bits, owner (kept when the process may), data on disk, then the rename.
+  int MoveOver(const std::filesystem::path& target, const struct stat* old) {
+    if (old != nullptr) {
+      if (fchown(fd_, old->st_uid, old->st_gid) != 0) {
+        // Only root may give a file away; anyone else's new file is his own, as the old one was.
+      }
+      if (fchmod(fd_, old->st_mode & 07777) != 0) return ErrnoToDos(errno);
+    }
+    // Without this, a crash soon after the rename could leave the name with an empty file.
+    if (fsync(fd_) != 0) return ErrnoToDos(errno);
+    const int fd = std::exchange(fd_, -1);
+    if (close(fd) != 0) return ErrnoToDos(errno);
+    if (rename(path_.c_str(), target.c_str()) != 0) return ErrnoToDos(errno);
+    path_.clear();
+    return kOk;
+  }
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+int ReplaceFile(std::string_view dos_name, std::string_view bytes, LinkTarget links) {
+  ResolvedPath resolved = ResolvePath(dos_name);
+  if (resolved.error != kOk) return resolved.error;
+  std::filesystem::path target = resolved.host;
+  struct stat st {};
+  bool exists = lstat(target.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode) && links == LinkTarget::kFollowLink) {
+    std::error_code ec;
+    target = std::filesystem::weakly_canonical(target, ec);
+    if (ec) return kPathNotFound;
+    exists = lstat(target.c_str(), &st) == 0;
+  }
+  // A link that is replaced itself passes on none of its target's permissions.
+  const bool keeps_mode = exists && !S_ISLNK(st.st_mode);
+  if (keeps_mode) {
+    if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    // Read-only means no owner write permission, also for root (which the kernel lets by).
+    if ((st.st_mode & S_IWUSR) == 0) return kAccessDenied;
+  }
+  TempBeside temp;
+  if (int error = temp.Create(target); error != kOk) return error;
+  if (int error = temp.WriteAll(bytes); error != kOk) return error;
+  return temp.MoveOver(target, keeps_mode ? &st : nullptr);
 }
 
 }  // namespace dos

@@ -2,6 +2,8 @@
 //
 // Every descriptor is close-on-exec, so no file leaks into a child program. Reads and writes
 // loop over short transfers (a pipe, a signal or a full disk may hand back fewer bytes).
+// Shared files are changed whole: ReplaceFile puts a complete new file in place with one
+// rename, and appends (AppendToFile, DosFile::AppendWhole) add all their bytes or none.
 //
 //   auto [err, file] = DosFile::Open("C:\\PCB\\PCBOARD.SYS", DosFile::Mode::kRead);
 //   if (err == 0) { std::string bytes = file.ReadAll(); }
@@ -18,10 +20,17 @@ namespace dos {
 class DosFile {
  public:
   enum class Mode {
-    kRead,       // existing file, read only
-    kReadWrite,  // existing file, read and write, positioned at 0
-    kCreate,     // created or truncated, write only (takes an existing case-insensitive name)
-    kAppend,     // created when missing, every write goes to the end
+    kRead,        // existing file, read only
+    kReadWrite,   // existing file, read and write, positioned at 0
+    kCreate,      // created or truncated, write only (takes an existing case-insensitive name)
+    kAppend,      // created when missing, every write goes to the end
+    kReadAppend,  // created when missing, read anywhere, every write goes to the end
+  };
+
+  // Which kinds of host file an open accepts.
+  enum class Kind {
+    kAny,          // whatever the name is, a device or a FIFO too
+    kRegularOnly,  // a FIFO or device is refused with error 5 at once instead of blocking
   };
 
   struct OpenResult;
@@ -34,7 +43,7 @@ class DosFile {
   ~DosFile();
 
   // Open: opens a DOS-named file; a directory given as a file is error 5.
-  static OpenResult Open(std::string_view dos_name, Mode mode);
+  static OpenResult Open(std::string_view dos_name, Mode mode, Kind kind = Kind::kAny);
 
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -55,6 +64,11 @@ class DosFile {
 
   // Truncate: cuts or extends the file to the given size; a DOS error code.
   int Truncate(std::uint64_t size);
+
+  // AppendWhole: writes all bytes at the end of the file or none: after a failed or short
+  // write the file is cut back to its length before; a DOS error code. Hold the lock
+  // (LockExclusive) so that no other writer's bytes are cut with them.
+  int AppendWhole(std::string_view bytes);
 
   // LockExclusive: waits for an exclusive whole-file lock (advisory, released on close), so
   // that nodes sharing a log or message base never interleave their updates.
@@ -79,12 +93,28 @@ struct ReadFileResult {
 };
 
 // ReadWholeFile: every byte of a DOS-named file.
-ReadFileResult ReadWholeFile(std::string_view dos_name);
+ReadFileResult ReadWholeFile(std::string_view dos_name, DosFile::Kind kind = DosFile::Kind::kAny);
 
 // WriteWholeFile: creates or truncates the file and writes the bytes; a DOS error code.
 int WriteWholeFile(std::string_view dos_name, std::string_view bytes);
 
-// AppendToFile: appends under an exclusive lock, creating the file when missing.
-int AppendToFile(std::string_view dos_name, std::string_view bytes);
+// AppendToFile: appends all the bytes or none (AppendWhole) under an exclusive lock, creating
+// the file when missing; a DOS error code.
+int AppendToFile(std::string_view dos_name, std::string_view bytes,
+                 DosFile::Kind kind = DosFile::Kind::kAny);
+
+// What ReplaceFile does when the name is a symbolic link.
+enum class LinkTarget {
+  kReplaceLink,  // the link itself gives way to the new file; what it points to is untouched
+  kFollowLink,   // the file the link points to is replaced; the link stays
+};
+
+// ReplaceFile: puts a file with exactly these bytes in the name's place, so that the name holds
+// either its old content or all of the new one, whenever the program is stopped. The bytes go
+// to a new hidden file beside the target (never through an existing name), are flushed to disk
+// and renamed over the target, which keeps its permission bits. A read-only target, a
+// directory, a FIFO or a device is refused (error 5); a DOS error code.
+int ReplaceFile(std::string_view dos_name, std::string_view bytes,
+                LinkTarget links = LinkTarget::kReplaceLink);
 
 }  // namespace dos

@@ -2,16 +2,23 @@
 #include "dosservices/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "dosservices/doserror.h"
@@ -80,7 +87,9 @@ class SpawnAttributes {
  public:
   // The child starts with no blocked signals and every handler at its default, whatever the
   // parent has installed or blocked.
-  SpawnAttributes() {
+  // With own_group the child leads a new process group, so that it can be stopped with all
+  // the programs it starts.
+  explicit SpawnAttributes(bool own_group = false) {
     posix_spawnattr_init(&attr_);
     sigset_t empty;
     sigemptyset(&empty);
@@ -88,7 +97,12 @@ class SpawnAttributes {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr_, &empty);
     posix_spawnattr_setsigdefault(&attr_, &all);
-    posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (own_group) {
+      posix_spawnattr_setpgroup(&attr_, 0);
+      flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attr_, flags);
   }
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
@@ -99,9 +113,10 @@ class SpawnAttributes {
   posix_spawnattr_t attr_{};
 };
 
-// SpawnAndWait: starts program (an absolute or relative host path) with argv and waits for it.
-int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
-                 FileActions& actions) {
+// Spawn: starts program (an absolute or relative host path) with argv; the child's pid, or the
+// start failure as a negative result.
+int Spawn(const fs::path& program, const std::vector<std::string>& argv, FileActions& actions,
+          bool own_group, pid_t& pid) {
   std::vector<char*> c_argv;
   c_argv.reserve(argv.size() + 1);
   for (const std::string& arg : argv) c_argv.push_back(const_cast<char*>(arg.c_str()));
@@ -112,19 +127,67 @@ int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
   std::cerr.flush();
   std::fflush(nullptr);
 
-  SpawnAttributes attributes;
-  pid_t pid = -1;
+  SpawnAttributes attributes(own_group);
   int rc =
       posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), c_argv.data(), environ);
   if (rc != 0) return StartFailure(SpawnErrorToDos(rc));
+  return 0;
+}
 
+int ExitResult(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 255;  // killed by a signal
+}
+
+// SpawnAndWait: starts program with argv and waits for it.
+int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
+                 FileActions& actions) {
+  pid_t pid = -1;
+  if (int failed = Spawn(program, argv, actions, false, pid); failed != 0) return failed;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return StartFailure(kGeneralFailure);
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 255;  // killed by a signal
+  return ExitResult(status);
 }
+
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// A pidfd of the child, readable when it ends; closed on scope exit.
+class PidFd {
+ public:
+  explicit PidFd(pid_t pid) : fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+  PidFd(const PidFd&) = delete;
+  PidFd& operator=(const PidFd&) = delete;
+  ~PidFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  // Wait: sleeps until the child ends, `output` (when >= 0) has something to read, or
+  // timeout_ms passes.
+  void Wait(int timeout_ms, int output) const {
+    pollfd entries[2];
+    nfds_t count = 0;
+    if (fd_ >= 0) entries[count++] = pollfd{fd_, POLLIN, 0};
+    if (output >= 0) entries[count++] = pollfd{output, POLLIN, 0};
+    if (count > 0) {
+      poll(entries, count, timeout_ms);
+      return;
+    }
+    // No pidfd (an old kernel): a plain sleep.
+    timespec pause{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // CheckStartable: 0 when program names an existing non-directory, else the DOS error.
 int CheckStartable(const fs::path& program) {
@@ -181,10 +244,59 @@ int RunProgram(std::string_view command_line) {
   return SpawnAndWait(resolved.host, argv, actions);
 }
 
-int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& options) {
+namespace {
+
+// A pipe that carries a child's standard output and error to us; both ends closed on scope exit.
+class OutputPipe {
+ public:
+  OutputPipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) {
+      read_ = ends[0];
+      write_ = ends[1];
+      fcntl(read_, F_SETFL, fcntl(read_, F_GETFL) | O_NONBLOCK);
+    }
+  }
+  OutputPipe(const OutputPipe&) = delete;
+  OutputPipe& operator=(const OutputPipe&) = delete;
+  ~OutputPipe() {
+    CloseWrite();
+    if (read_ >= 0) close(read_);
+  }
+  bool ok() const { return read_ >= 0; }
+  int read_end() const { return read_; }
+  int write_end() const { return write_; }
+  void CloseWrite() {
+    if (write_ >= 0) close(write_);
+    write_ = -1;
+  }
+  // Drain: hands what is waiting in the pipe to `sink`, without blocking; false once every
+  // writer is gone.
+  bool Drain(const std::function<void(std::string_view)>& sink) const {
+    char buffer[8192];
+    while (true) {
+      ssize_t got = read(read_, buffer, sizeof buffer);
+      if (got > 0) {
+        sink(std::string_view(buffer, static_cast<std::size_t>(got)));
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return got < 0;  // EAGAIN: nothing more for now; 0: end of file
+      }
+    }
+  }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
+
+// PrepareHostRun: the program and file actions of RunHostProgram; 0, or a start failure.
+int PrepareHostRun(const std::vector<std::string>& argv, const HostRunOptions& options,
+                   fs::path& program, FileActions& actions, std::string& stdout_text,
+                   std::string& directory_text) {
   if (argv.empty() || argv[0].empty()) return -1;
 
-  fs::path program;
   if (argv[0].find('/') == std::string::npos) {
     std::optional<fs::path> found = FindOnPath(argv[0]);
     if (!found) return StartFailure(kFileNotFound);
@@ -196,13 +308,11 @@ int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& o
   }
   if (int error = CheckStartable(program); error != 0) return StartFailure(error);
 
-  FileActions actions;
   if (options.stdin_null) {
     posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
   }
   // The output file is opened before the child changes directory, so a relative name means
   // the caller's directory; we open it here to report a failure as ours, not the child's.
-  std::string stdout_text;
   if (!options.stdout_path.empty()) {
     std::error_code ec;
     stdout_text = fs::absolute(options.stdout_path, ec).string();
@@ -211,14 +321,152 @@ int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& o
                                      O_WRONLY | O_CREAT | O_TRUNC, 0666);
   }
   if (options.stderr_to_stdout) posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
-  std::string directory_text;
   if (!options.working_directory.empty()) {
     std::error_code ec;
     if (!fs::is_directory(options.working_directory, ec)) return StartFailure(kPathNotFound);
     directory_text = options.working_directory.string();
     posix_spawn_file_actions_addchdir_np(actions.get(), directory_text.c_str());
   }
+  return 0;
+}
+
+// StopGroup: kills the child's whole process group and reaps the child.
+int StopGroup(pid_t pid) {
+  kill(-pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return ExitResult(status);
+}
+
+}  // namespace
+
+int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& options) {
+  fs::path program;
+  FileActions actions;
+  std::string stdout_text;
+  std::string directory_text;
+  if (int failed = PrepareHostRun(argv, options, program, actions, stdout_text, directory_text);
+      failed != 0) {
+    return failed;
+  }
   return SpawnAndWait(program, argv, actions);
+}
+
+BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
+                                       const HostRunOptions& options, const RunLimits& limits) {
+  BoundedRunResult outcome;
+  fs::path program;
+  FileActions actions;
+  std::string stdout_text;
+  std::string directory_text;
+  outcome.result = PrepareHostRun(argv, options, program, actions, stdout_text, directory_text);
+  if (outcome.result != 0) return outcome;
+  OutputPipe pipe;
+  if (limits.output) {
+    if (!pipe.ok()) {
+      outcome.result = StartFailure(kTooManyOpenFiles);
+      return outcome;
+    }
+    posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 1);
+    posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 2);
+  }
+  pid_t pid = -1;
+  outcome.result = Spawn(program, argv, actions, true, pid);
+  pipe.CloseWrite();
+  if (outcome.result != 0) return outcome;
+  int output = limits.output ? pipe.read_end() : -1;
+  if (limits.file_size_limit_bytes > 0) {
+    // Set on the running child: a limit set here before the start would bind this process too.
+    rlimit cap{static_cast<rlim_t>(limits.file_size_limit_bytes),
+               static_cast<rlim_t>(limits.file_size_limit_bytes)};
+    prlimit(pid, RLIMIT_FSIZE, &cap, nullptr);
+  }
+  PidFd child(pid);
+  const auto start = std::chrono::steady_clock::now();
+  const int interval_ms = limits.check_interval_ms > 0 ? limits.check_interval_ms : 100;
+  while (true) {
+    // WNOWAIT: the ended child stays unreaped, so its id (the group's) cannot be reused before
+    // the group is killed.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 &&
+        errno != EINTR) {
+      outcome.result = StartFailure(kGeneralFailure);
+      return outcome;
+    }
+    // Once the pipe is at its end it is no longer watched, or the wait would return at once.
+    if (output >= 0 && !pipe.Drain(limits.output)) output = -1;
+    if (info.si_pid == pid) {
+      const bool file_too_large = info.si_code != CLD_EXITED && info.si_status == SIGXFSZ;
+      // Whatever the tool started and left running goes with it.
+      outcome.result = StopGroup(pid);
+      if (file_too_large) outcome.stopped = RunStop::kOverLimit;
+      if (output >= 0) pipe.Drain(limits.output);
+      return outcome;
+    }
+    const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+    RunStop stop = RunStop::kNone;
+    if (TerminationGuard::Requested()) {
+      stop = RunStop::kTermination;
+    } else if (limits.time_limit_ms > 0 && elapsed_ms >= limits.time_limit_ms) {
+      stop = RunStop::kTimeLimit;
+    } else if (limits.within_limits && !limits.within_limits()) {
+      stop = RunStop::kOverLimit;
+    }
+    if (stop != RunStop::kNone) {
+      outcome.result = StopGroup(pid);
+      outcome.stopped = stop;
+      if (output >= 0) pipe.Drain(limits.output);
+      return outcome;
+    }
+    int wait_ms = interval_ms;
+    if (limits.time_limit_ms > 0) {
+      wait_ms = static_cast<int>(
+          std::min<long long>(wait_ms, std::max<long long>(1, limits.time_limit_ms - elapsed_ms)));
+    }
+    child.Wait(wait_ms, output);
+  }
+}
+
+TerminationGuard::TerminationGuard() {
+  sigset_t set = TerminationSignals();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+TerminationGuard::~TerminationGuard() {
+  if (Requested()) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+  }
+  // A held-back signal is delivered now, and its default action ends the program.
+  sigset_t set = TerminationSignals();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool TerminationGuard::Requested() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) != 0) return false;
+  return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1 ||
+         sigismember(&pending, SIGHUP) == 1;
+}
+
+int CurrentProcessId() {
+  return static_cast<int>(getpid());
+}
+
+bool ProcessExists(int pid) {
+  if (pid <= 0) return false;
+  if (kill(pid, 0) != 0 && errno != EPERM) return false;
+  // A zombie (a killed program whose parent is gone too, left to a reaper that may never come)
+  // runs no more.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
 }
 
 std::optional<fs::path> FindOnPath(std::string_view name) {

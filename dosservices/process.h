@@ -17,7 +17,9 @@
 //            5 access denied, 8 out of memory, 11 bad format); -254 for a missing program
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,57 @@ struct HostRunOptions {
 // RunHostProgram: runs a host program (argv[0] is a path, or a bare name looked up on PATH)
 // with exactly these arguments; same result convention as RunProgram.
 int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& options = {});
+
+// Limits of RunHostProgramBounded.
+struct RunLimits {
+  int time_limit_ms = 0;                    // 0: no time limit
+  std::uint64_t file_size_limit_bytes = 0;  // the largest file the child may write; 0: none
+  int check_interval_ms = 100;              // how often within_limits is asked
+  std::function<bool()> within_limits;      // false stops the child; empty: always within
+  // When set, the child's standard output and error come here (through a pipe) as they arrive,
+  // instead of going where HostRunOptions says.
+  std::function<void(std::string_view)> output;
+};
+
+enum class RunStop {
+  kNone,         // the child ended by itself
+  kTimeLimit,    // it ran past time_limit_ms
+  kOverLimit,    // within_limits said no, or it wrote past file_size_limit_bytes
+  kTermination,  // a termination signal held back by a TerminationGuard arrived
+};
+
+struct BoundedRunResult {
+  int result = 0;  // as RunHostProgram (255 when the child was stopped)
+  RunStop stopped = RunStop::kNone;
+};
+
+// RunHostProgramBounded: RunHostProgram with limits. The child runs in a process group of its
+// own; when a limit is passed, or a TerminationGuard holds back a termination signal, the whole
+// group is killed (SIGKILL) and reaped before this returns.
+BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
+                                       const HostRunOptions& options, const RunLimits& limits);
+
+// TerminationGuard: while one lives, SIGTERM, SIGINT and SIGHUP are held back, so that the
+// program can stop its children and remove its temporary files first. When the guard goes and
+// such a signal arrived meanwhile, the program ends by that signal (after flushing its output).
+// Make it the first object of main, so that every other clean-up runs before it goes.
+class TerminationGuard {
+ public:
+  TerminationGuard();
+  TerminationGuard(const TerminationGuard&) = delete;
+  TerminationGuard& operator=(const TerminationGuard&) = delete;
+  ~TerminationGuard();
+
+  // Requested: true when a held-back termination signal is waiting.
+  static bool Requested();
+};
+
+// CurrentProcessId: the running program's process id.
+int CurrentProcessId();
+
+// ProcessExists: false when no process with this id runs (none has it, or it is a zombie), so
+// that what a killed program left behind can go.
+bool ProcessExists(int pid);
 
 // FindOnPath: the host path of an executable found on PATH, or nothing.
 std::optional<std::filesystem::path> FindOnPath(std::string_view name);

@@ -111,14 +111,16 @@ std::optional<std::string> ReadConfigOptions(TesterOptions& options, const Confi
     if (dos::FindFirst(found, options.configFile, 0) != 0) options.configFile.clear();
   }
   if (options.configFile.empty()) return std::nullopt;
-  dos::ReadFileResult read = dos::ReadWholeFile(options.configFile);
+  dos::ReadFileResult read =
+      dos::ReadWholeFile(options.configFile, dos::DosFile::Kind::kRegularOnly);
   options.configRead = true;
   std::vector<std::string> lines = SplitLines(read.bytes);
   return lines.empty() ? std::string() : lines.front();
 }
 
 std::string ConfigDescriptionPath(const TesterOptions& options) {
-  dos::ReadFileResult read = dos::ReadWholeFile(options.configFile);
+  dos::ReadFileResult read =
+      dos::ReadWholeFile(options.configFile, dos::DosFile::Kind::kRegularOnly);
   std::vector<std::string> lines = SplitLines(read.bytes);
   const std::int64_t node = options.node > 0 ? options.node : 1;
   if (lines.size() < 2) return {};

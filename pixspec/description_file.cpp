@@ -5,6 +5,7 @@
 #include "dosservices/clock.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/find.h"
+#include "dosservices/strlib.h"
 #include "pixspec/config_file.h"
 #include "pixspec/gif_test.h"
 #include "pixspec/text_format.h"
@@ -17,8 +18,14 @@ namespace {
 constexpr char kProDoorLineBreak = '\xFF';
 constexpr char kEscape = '\x1B';
 
-std::vector<std::string> ReadLines(std::string_view path) {
-  return SplitLines(dos::ReadWholeFile(path).bytes);
+struct ReadLinesResult {
+  int error = 0;
+  std::vector<std::string> lines;
+};
+
+ReadLinesResult ReadLines(std::string_view path) {
+  dos::ReadFileResult read = dos::ReadWholeFile(path, dos::DosFile::Kind::kRegularOnly);
+  return {read.error, SplitLines(read.bytes)};
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -48,15 +55,14 @@ void SplitProDoorLine(std::string_view text, DescriptionEntry& entry) {
   AddOverflowLine(entry.lines, entry.count, current);
 }
 
-void WriteProDoorEntry(std::string_view path, std::string_view gif_name,
-                       const DescriptionEntry& entry, int count) {
+std::string ProDoorEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count) {
   std::string text = std::string(gif_name) + "\r\n" + entry.lines[0];
   for (int i = 1; i < count; ++i) {
     text += kProDoorLineBreak;
     text += TrimSpaces(entry.lines[static_cast<std::size_t>(i)]);
   }
   text += "\r\n";
-  dos::AppendToFile(path, text);
+  return text;
 }
 
 void Overwrite(std::string& line, std::size_t column, std::string_view text, std::size_t width) {
@@ -64,8 +70,8 @@ void Overwrite(std::string& line, std::size_t column, std::string_view text, std
   line.replace(column - 1, text.size(), text);
 }
 
-void WritePcbEntry(std::string_view path, std::string_view gif_name, const DescriptionEntry& entry,
-                   int count, bool show, MessageSink& out) {
+std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count,
+                         bool show, MessageSink& out) {
   std::string first(78, ' ');
   Overwrite(first, 1, ShortName(gif_name), 13);
   // A size of 7 digits and more ("%" and the digits) runs into the blanks before the date.
@@ -73,28 +79,28 @@ void WritePcbEntry(std::string_view path, std::string_view gif_name, const Descr
   Overwrite(first, 24, DateText(dos::LocalNow()), 8);
   Overwrite(first, 34, entry.lines[0], 78 - 33);
   std::string text = std::string(TrimTrailingSpaces(first)) + "\r\n";
-  if (show) out.ShowLine(first);
+  if (show) out.ShowLine(BlankControls(first));
   if (count > 1) {
     for (std::size_t i = 1; i < entry.lines.size() && !entry.lines[i].empty(); ++i) {
       const std::string line = std::string(31, ' ') + "| " + entry.lines[i];
       text += line + "\r\n";
-      if (show) out.ShowLine(line);
+      if (show) out.ShowLine(BlankControls(line));
     }
   }
-  dos::WriteWholeFile(path, text);
+  return text;
 }
 
-void WriteProDoor344Entry(std::string_view path, std::string_view gif_name,
-                          const DescriptionEntry& entry, bool show, MessageSink& out) {
+std::string ProDoor344EntryText(std::string_view gif_name, const DescriptionEntry& entry, bool show,
+                                MessageSink& out) {
   std::string text = std::string(gif_name) + "\r\n";
-  if (show) out.ShowLine(gif_name);
+  if (show) out.ShowLine(BlankControls(gif_name));
   for (const std::string& line : entry.lines) {
     if (line.empty()) break;
     text += "| " + line + "\r\n";
-    if (show) out.ShowLine("| " + line);
+    if (show) out.ShowLine(BlankControls("| " + line));
   }
   text += "\r\n";
-  dos::AppendToFile(path, text);
+  return text;
 }
 
 bool NamesNormalFile(std::string_view path) {
@@ -103,19 +109,35 @@ bool NamesNormalFile(std::string_view path) {
   return dos::FindFirst(found, path, 0) == 0;
 }
 
+// The file name of a DOS path text: what follows its last "\", "/" or ":".
+std::string_view FileNamePart(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 }  // namespace
+
+bool NamesPicture(std::string_view name_line, std::string_view gif_name) {
+  const std::string_view picture = FileNamePart(gif_name);
+  if (picture.empty()) return false;
+  std::string_view word = TrimLeadingSpaces(name_line);
+  word = word.substr(0, word.find(' '));
+  return dos::UpperCase(FileNamePart(word)) == dos::UpperCase(picture);
+}
 
 DescriptionEntry ReadProDoorEntry(std::string_view path, std::string_view gif_name) {
   DescriptionEntry entry;
-  std::vector<std::string> lines = ReadLines(path);
-  for (std::size_t name = 0; name < lines.size(); name += 2) {
-    if (lines[name].find(gif_name) == std::string::npos) continue;
+  ReadLinesResult read = ReadLines(path);
+  entry.error = read.error;
+  std::vector<std::string>& lines = read.lines;
+  for (std::size_t name = 0; entry.error == 0 && name < lines.size(); name += 2) {
+    if (!NamesPicture(lines[name], gif_name)) continue;
     // A last name line without its description line stands for an empty description.
     const bool has_text = name + 1 < lines.size();
     SplitProDoorLine(has_text ? std::string_view(lines[name + 1]) : std::string_view(), entry);
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(name),
                 lines.begin() + static_cast<std::ptrdiff_t>(name + (has_text ? 2 : 1)));
-    dos::WriteWholeFile(path, JoinLines(lines));
+    entry.otherLines = std::move(lines);
     break;
   }
   return entry;
@@ -123,7 +145,9 @@ DescriptionEntry ReadProDoorEntry(std::string_view path, std::string_view gif_na
 
 DescriptionEntry ReadPcbEntry(std::string_view path) {
   DescriptionEntry entry;
-  for (const std::string& line : ReadLines(path)) {
+  ReadLinesResult read = ReadLines(path);
+  entry.error = read.error;
+  for (const std::string& line : read.lines) {
     // Column 33 is the blank before the text (or the blank after "|"); the text starts at 34.
     std::string_view text = line.size() > 32 ? std::string_view(line).substr(32) : "";
     AddOverflowLine(entry.lines, entry.count, TrimLeadingSpaces(text));
@@ -135,10 +159,13 @@ DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif
                                      MessageSink& out) {
   out.ShowLocalLine("");
   DescriptionEntry entry;
-  std::vector<std::string> lines = ReadLines(path);
+  ReadLinesResult read = ReadLines(path);
+  entry.error = read.error;
+  if (entry.error != 0) return entry;
+  std::vector<std::string>& lines = read.lines;
   const std::size_t scanned = lines.size();
   for (std::size_t i = 0; i + 1 < scanned && i < lines.size(); ++i) {
-    if (gif_name.empty() || lines[i].find(gif_name) == std::string::npos) continue;
+    if (!NamesPicture(lines[i], gif_name)) continue;
     const auto at = lines.begin() + static_cast<std::ptrdiff_t>(i);
     lines.erase(at);
     while (i < lines.size() && lines[i].starts_with('|')) {
@@ -150,7 +177,7 @@ DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif
     if (i < lines.size() && lines[i].empty())
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  dos::WriteWholeFile(path, JoinLines(lines));
+  entry.otherLines = std::move(lines);
   return entry;
 }
 
@@ -177,7 +204,7 @@ int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
     out.ShowLine("Cannot find Description File");
     return 40;
   }
-  if (run.showDetail) out.ShowLine(" Description File: " + path);
+  if (run.showDetail) out.ShowLine(" Description File: " + BlankControls(path));
   if (!NamesNormalFile(path)) {
     out.ShowLine("Cannot find Description File");
     return 40;
@@ -189,7 +216,16 @@ int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
   if (run.bbsType == 1) entry = ReadProDoorEntry(path, gif_name);
   if (run.bbsType == 2) entry = ReadPcbEntry(path);
   if (run.bbsType == 3) entry = ReadProDoor344Entry(path, gif_name, out);
+  if (entry.error != 0) {
+    out.ShowLine("Cannot read Description File");
+    return 40;
+  }
+  const std::string others = entry.otherLines ? JoinLines(*entry.otherLines) : std::string();
   if (entry.lines[0].empty()) {
+    // The ProDoor readers have taken the entry out; the file is left without it.
+    if (entry.otherLines && dos::ReplaceFile(path, others) != 0) {
+      out.ShowLine("Cannot write Description File");
+    }
     out.ShowLine("No Description Found..");
     return 40;
   }
@@ -200,9 +236,14 @@ int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
   for (int i = 0; i < kDescriptionLineCount; ++i) {
     if (!entry.lines[static_cast<std::size_t>(i)].empty()) count = i + 1;
   }
-  if (run.bbsType == 1) WriteProDoorEntry(path, gif_name, entry, count);
-  if (run.bbsType == 2) WritePcbEntry(path, gif_name, entry, count, run.showDetail, out);
-  if (run.bbsType == 3) WriteProDoor344Entry(path, gif_name, entry, run.showDetail, out);
+  std::string text;
+  if (run.bbsType == 1) text = others + ProDoorEntryText(gif_name, entry, count);
+  if (run.bbsType == 2) text = PcbEntryText(gif_name, entry, count, run.showDetail, out);
+  if (run.bbsType == 3) text = others + ProDoor344EntryText(gif_name, entry, run.showDetail, out);
+  if (dos::ReplaceFile(path, text) != 0) {
+    out.ShowLine("Cannot write Description File");
+    return 40;
+  }
   return 0;
 }
 

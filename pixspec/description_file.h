@@ -6,8 +6,10 @@
 //   3 ProDoor 3.44+  name line, one "| text" line per description line, an empty line
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pixspec/description_text.h"
 #include "pixspec/gif_walk.h"
@@ -17,18 +19,32 @@
 namespace pixspec {
 
 struct DescriptionEntry {
+  int error = 0;  // DOS error code of reading the file; nothing else is valid when not 0
   DescriptionLines lines;
   int count = 0;  // lines filled by the reader
+  // The ProDoor formats: the file's other lines once the entry is taken out; the file is to be
+  // rewritten with them (and the new entry) in one piece. Empty when it stays as it is.
+  std::optional<std::vector<std::string>> otherLines;
 };
 
-// ReadProDoorEntry: takes the first entry whose name line holds gifName out of the file.
+// NamesPicture: whether a ProDoor name line names the picture: the line's file name (its first
+// word, with or without a drive and directory in front) is the picture's file name, without
+// regard to letter case.
+//
+//   name line            picture          names it
+//   "X.GIF"              "X.GIF"          yes
+//   "D:\UP\X.GIF"        "C:\WORK\X.GIF"  yes
+//   "BOX.GIF"            "X.GIF"          no (a part of the name is not the name)
+//   "| see X.GIF"        "X.GIF"          no (a description line)
+bool NamesPicture(std::string_view name_line, std::string_view gif_name);
+
+// ReadProDoorEntry: the first entry whose name line names the picture, taken out of the lines.
 DescriptionEntry ReadProDoorEntry(std::string_view path, std::string_view gif_name);
 
-// ReadPcbEntry: the description lines of a PCBoard description file (the file is unchanged).
+// ReadPcbEntry: the description lines of a PCBoard description file.
 DescriptionEntry ReadPcbEntry(std::string_view path);
 
-// ReadProDoor344Entry: takes every entry whose name line holds gifName out of the file and
-// rewrites it with all other lines in their order.
+// ReadProDoor344Entry: every entry whose name line names the picture, taken out of the lines.
 DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif_name,
                                      MessageSink& out);
 
@@ -37,7 +53,9 @@ DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif
 std::string DescriptionResolution(const GifFacts& facts, const TesterOptions& options);
 
 // UpdateDescription: writes the resolution into the upload's description; 40 when there is no
-// description file or no description in it, else 0.
+// description file or no description in it, or the file cannot be read or rewritten, else 0.
+// The file is replaced whole (ReplaceFile): stopped at any moment, it holds the old or the
+// new text.
 int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
                       std::string_view gif_name, MessageSink& out);
 

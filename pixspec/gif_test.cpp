@@ -19,13 +19,16 @@ std::string FileSizeText(std::string_view name) {
 
 int TrimFile(std::string_view name, std::int64_t size) {
   if (size < 0) return -1;
-  auto [error, file] = dos::DosFile::Open(name, dos::DosFile::Mode::kReadWrite);
+  auto [error, file] =
+      dos::DosFile::Open(name, dos::DosFile::Mode::kReadWrite, dos::DosFile::Kind::kRegularOnly);
   if (error != 0) return -1;
   return file.Truncate(static_cast<std::uint64_t>(size)) == 0 ? 0 : -1;
 }
 
 GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, MessageSink& out) {
-  auto [error, file] = dos::DosFile::Open(gif_name, dos::DosFile::Mode::kRead);
+  // A FIFO or device would block the run or never end: only a regular file is a picture.
+  auto [error, file] =
+      dos::DosFile::Open(gif_name, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
   if (error != 0) {
     GifFacts missing;
     missing.result = -3;
@@ -46,7 +49,9 @@ GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, Messag
     settings.extensionData = [&](std::string_view data) {
       if (!extract_tried) {
         extract_tried = true;
-        extract = dos::DosFile::Open(options.extractFile, dos::DosFile::Mode::kAppend).file;
+        extract = dos::DosFile::Open(options.extractFile, dos::DosFile::Mode::kAppend,
+                                     dos::DosFile::Kind::kRegularOnly)
+                      .file;
       }
       if (extract.IsOpen() && !data.empty()) extract.Write(data);
     };
@@ -74,10 +79,8 @@ GifReport ShowGifReport(const GifFacts& facts, const TesterOptions& options,
   dos::FileSizeResult size = dos::GetFileSize(gif_name);
   report.extraBytes = size.error == 0 ? static_cast<std::int64_t>(size.size) - facts.imageSize : 0;
   std::string suffix;
-  if (report.extraBytes > 0) {
-    TrimFile(gif_name, facts.imageSize);
-    suffix = " Trimmed";
-  }
+  // Said only when the bytes are really gone (a read-only picture keeps them).
+  if (report.extraBytes > 0 && TrimFile(gif_name, facts.imageSize) == 0) suffix = " Trimmed";
   out.ShowLine("Xtra Bytes:" + Number(report.extraBytes) + " bytes" + suffix);
   return report;
 }

@@ -68,17 +68,21 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
                  ConsoleOutput& out) {
   const std::string& name = options.gifName;
   out.ShowLine("");
-  out.ShowLine("   Testing: " + ShortName(name));
+  out.ShowLine("   Testing: " + BlankControls(ShortName(name)));
   // A directory, or a file that cannot be read, is no picture to test.
   if (!dos::FileExists(name)) {
     out.ShowLine("Error! File Not Found");
     state.exitCode = 5;
     return false;
   }
-  if (!options.extractFile.empty())
-    dos::AppendToFile(options.extractFile, ShortName(name) + "\r\n");
+  if (!options.extractFile.empty()) {
+    dos::AppendToFile(options.extractFile, ShortName(name) + "\r\n",
+                      dos::DosFile::Kind::kRegularOnly);
+  }
   facts = TestGif(name, options, out);
-  if (!options.extractFile.empty()) dos::AppendToFile(options.extractFile, "---\r\n");
+  if (!options.extractFile.empty()) {
+    dos::AppendToFile(options.extractFile, "---\r\n", dos::DosFile::Kind::kRegularOnly);
+  }
   if (facts.result == -3) {
     out.ShowLine("Error! File Not Found");
     state.exitCode = 5;
@@ -86,6 +90,9 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
   }
   state.result = facts.result;
 
+  // Opened (and locked) before the duplicate search and kept until the record is in.
+  UploadLog log;
+  if (!options.logFile.empty()) log = UploadLog::Open(options.logFile);
   if (state.result == -2) {
     out.ShowLine("Invalid Image!");
   } else if (state.result == -1) {
@@ -94,13 +101,14 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
     GifReport report = ShowGifReport(facts, options, name, out);
     state.minimumFailed = report.minimumFailed;
     state.extraBytes = report.extraBytes;
-    state.crcText = RunChecksumText(facts, name);
+    // A branding checksum is the uploader's text: blanked before it is shown, logged or sought.
+    state.crcText = BlankControls(RunChecksumText(facts, name));
     out.ShowText("32 bit CRC: " + state.crcText);
-    if (options.dupCheck && !options.logFile.empty() && dos::FileExists(options.logFile)) {
-      std::optional<std::string> duplicate = FindDuplicate(options.logFile, state.crcText);
+    if (options.dupCheck && log.IsOpen()) {
+      std::optional<std::string> duplicate = log.FindDuplicate(state.crcText);
       if (duplicate && state.result == 0) {
         state.result = -4;
-        out.ShowText("  Duplicates " + *duplicate);
+        out.ShowText("  Duplicates " + BlankControls(*duplicate));
       }
     }
     out.ShowLine(options.eraseBad && state.result == -4 ? " Erased" : "");
@@ -108,7 +116,7 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
 
   if (!options.logFile.empty()) {
     LogRecordFields fields;
-    fields.shortName = ShortName(name);
+    fields.shortName = BlankControls(ShortName(name));
     fields.fileSize = FileSizeText(name);
     fields.date = DateText(dos::LocalNow());
     fields.resolution = facts.resolutionText;
@@ -118,7 +126,9 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
     fields.branded = facts.branded;
     fields.checksum = state.crcText;
     fields.duplicate = state.result == -4;
-    AppendLogRecord(options.logFile, LogRecord(fields));
+    if (log.Append(LogRecord(fields)) != 0) {
+      out.ShowLine("Cannot write " + BlankControls(options.logFile));
+    }
   }
 
   // Later rules replace earlier ones: a duplicate below the minimum ends with 25.

@@ -70,4 +70,13 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
+std::string BlankControls(std::string_view text) {
+  std::string blanked(text);
+  for (char& c : blanked) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) c = ' ';
+  }
+  return blanked;
+}
+
 }  // namespace pixspec

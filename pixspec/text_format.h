@@ -35,6 +35,11 @@ std::string_view TrimTrailingSpaces(std::string_view text);
 // the host), and a CR right before it is dropped. Text after the last line end is a last line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// BlankControls: the text with every control character (0-31 and 127) as a blank, for names
+// and texts from outside that are shown or logged: a CR LF or escape sequence in them must not
+// start a line of its own in the log or act on a terminal.
+std::string BlankControls(std::string_view text);
+
 // PadRight: the text padded with blanks or cut to exactly `width` characters.
 std::string PadRight(std::string_view text, std::size_t width);
 

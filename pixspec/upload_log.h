@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dosservices/clock.h"
+#include "dosservices/dosfile.h"
 
 namespace pixspec {
 
@@ -36,12 +37,45 @@ struct LogRecordFields {
 // LogRecord: one log line (without its CR LF).
 std::string LogRecord(const LogRecordFields& fields);
 
-// FindDuplicate: the first 12 characters of the first log line that holds the checksum text;
-// nothing when no line does, when the log cannot be read, or when the checksum text is empty.
+// LogChecksumField: the checksum field of a log record (column 58 on, further right when a
+// size or byte count was written wider with "%"), without " Dupe"; nothing for the header or a
+// line too short to be a record.
+std::optional<std::string_view> LogChecksumField(std::string_view line);
+
+// FindDuplicateIn: the first 12 characters of the first line of a log text whose checksum field
+// is the checksum text (a name or resolution that merely contains those characters does not
+// count); nothing when no line matches or the checksum text is empty.
+std::optional<std::string> FindDuplicateIn(std::string_view log_text, std::string_view checksum);
+
+// UploadLog: the log opened (created when missing) and locked for one run, so that the run's
+// duplicate search and its append are one step for every other node: of two runs testing the
+// same picture at once, the later one always finds the earlier one's record. Only a regular
+// file is taken; the lock goes when the object does.
+class UploadLog {
+ public:
+  // Open: opens and locks the log; IsOpen() false when it cannot be (see error()).
+  static UploadLog Open(std::string_view log_file);
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  int error() const { return error_; }
+
+  // FindDuplicate: FindDuplicateIn over the whole log.
+  std::optional<std::string> FindDuplicate(std::string_view checksum);
+
+  // Append: the record and CR LF, with the header line first when the log is empty; all of it
+  // or nothing; a DOS error code.
+  int Append(std::string_view record);
+
+ private:
+  dos::DosFile file_;
+  int error_ = 0;
+};
+
+// FindDuplicate: the duplicate search of UploadLog on a log by name; nothing when the log does
+// not exist or cannot be read.
 std::optional<std::string> FindDuplicate(std::string_view log_file, std::string_view checksum);
 
-// AppendLogRecord: appends the record under an exclusive lock, with the header first when the
-// log is empty; a DOS error code.
+// AppendLogRecord: UploadLog's append on a log by name; a DOS error code.
 int AppendLogRecord(std::string_view log_file, std::string_view record);
 
 }  // namespace pixspec

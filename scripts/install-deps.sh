@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
-  libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libisal-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   zip unzip arj lhasa jlha-utils clamav giflib-tools tmux hyperfine
 )

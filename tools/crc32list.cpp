@@ -14,7 +14,8 @@ constexpr std::size_t kCrcBlockBytes = 128 * 1024;
 }  // namespace
 
 FileCrcValue CRC32(std::string_view dos_name) {
-  auto [open_error, file] = dos::DosFile::Open(dos_name, dos::DosFile::Mode::kRead);
+  auto [open_error, file] =
+      dos::DosFile::Open(dos_name, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
   if (open_error != 0) return {FileCrcStatus::kUnreadable, 0};
   std::vector<char> block(kCrcBlockBytes);
   std::uint32_t crc = 0;

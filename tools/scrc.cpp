@@ -85,7 +85,8 @@ int RunScrc(std::string_view command_tail, const ScrcConsole& console) {
   }
 
   // The list is opened (and so created) before the CRC is known, as the sysop just agreed to.
-  auto [open_error, list] = dos::DosFile::Open(list_word, dos::DosFile::Mode::kAppend);
+  auto [open_error, list] =
+      dos::DosFile::Open(list_word, dos::DosFile::Mode::kAppend, dos::DosFile::Kind::kRegularOnly);
   if (open_error != 0) {
     console.write("\n" + list_word + " cannot be opened for appending\n\n");
     return Finish(console, 1);
@@ -102,7 +103,8 @@ int RunScrc(std::string_view command_tail, const ScrcConsole& console) {
   }
 
   const std::string line = CrcListLine(value.crc, file_word);
-  if (list.Write(line + "\r\n") != 0 || list.Close() != 0) {
+  // All of the line or none of it: half a line would glue itself to the next one appended.
+  if (list.LockExclusive() != 0 || list.AppendWhole(line + "\r\n") != 0 || list.Close() != 0) {
     console.write("\n" + list_word + " cannot be written\n\n");
     return Finish(console, 1);
   }

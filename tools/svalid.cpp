@@ -109,14 +109,17 @@ SvalidOutcome RunSvalid(std::string_view command_tail) {
   if (command_tail.empty()) {
     report = "No configuration file named! Syntax: SVALID [d:\\path\\]sift.cfg\r\n";
   } else {
-    const dos::ReadFileResult read = dos::ReadWholeFile(command_tail);
+    const dos::ReadFileResult read =
+        dos::ReadWholeFile(command_tail, dos::DosFile::Kind::kRegularOnly);
     if (read.error != 0) {
       report = std::string(command_tail) + " not found or cannot be read!\r\n";
     } else {
       report = BuildReport(SplitTextLines(read.bytes));
     }
   }
-  if (dos::WriteWholeFile(kSvalidReport, report) != 0) {
+  // A new file takes the report's name: a link planted under that name is replaced, not
+  // written through, and a full disk leaves the old report.
+  if (dos::ReplaceFile(kSvalidReport, report) != 0) {
     return {1, "SVALID: " + std::string(kSvalidReport) + " cannot be written"};
   }
   return {0, ""};

@@ -23,30 +23,6 @@ bool IsReadOnly(const fs::path& path) {
   return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
 }
 
-// Moves the whole converted text over the template. A rename within one file system is atomic;
-// across file systems the text is first copied beside the template and renamed from there.
-std::error_code MoveOver(const fs::path& converted, const fs::path& target) {
-  std::error_code ec;
-  const fs::perms target_perms = fs::status(target, ec).permissions();
-  if (ec) return ec;
-  fs::permissions(converted, target_perms, ec);
-  if (ec) return ec;
-  fs::rename(converted, target, ec);
-  if (ec != std::errc::cross_device_link) return ec;
-
-  const fs::path beside = target.parent_path() / kUpmacroWorkFile;
-  ec.clear();
-  fs::copy_file(converted, beside, fs::copy_options::overwrite_existing, ec);
-  fs::file_time_type stamp;
-  if (!ec) stamp = fs::last_write_time(converted, ec);
-  if (!ec) fs::last_write_time(beside, stamp, ec);
-  if (!ec) fs::permissions(beside, target_perms, ec);
-  if (!ec) fs::rename(beside, target, ec);
-  std::error_code ignored;
-  fs::remove(ec ? beside : converted, ignored);
-  return ec;
-}
-
 }  // namespace
 
 std::string UpgradeMacroLine(std::string line) {
@@ -69,7 +45,7 @@ UpmacroOutcome RunUpmacro(std::string_view command_tail) {
   if (name.empty()) {
     return {0, std::string(kPrefix) + "no template file named (UPMACRO d:\\path\\template)"};
   }
-  const dos::ReadFileResult read = dos::ReadWholeFile(name);
+  const dos::ReadFileResult read = dos::ReadWholeFile(name, dos::DosFile::Kind::kRegularOnly);
   const dos::ResolvedPath template_path = dos::ResolvePath(name);
   if (read.error != 0 || template_path.error != 0) {
     return {0, std::string(kPrefix) + name + " not found or cannot be read; nothing changed"};
@@ -87,14 +63,8 @@ UpmacroOutcome RunUpmacro(std::string_view command_tail) {
     return {1, std::string(kPrefix) + name + " is read-only; left unchanged"};
   }
 
-  if (dos::WriteWholeFile(kUpmacroWorkFile, UpgradeTemplateText(read.bytes)) != 0) {
-    dos::DeleteFile(kUpmacroWorkFile);
-    return {1, std::string(kPrefix) + std::string(kUpmacroWorkFile) + " cannot be written; " +
-                   name + " left unchanged"};
-  }
-  const dos::ResolvedPath written = dos::ResolvePath(kUpmacroWorkFile);
-  if (written.error != 0 || MoveOver(written.host, target)) {
-    dos::DeleteFile(kUpmacroWorkFile);
+  // Through a link, the file it points to is replaced and the link kept.
+  if (dos::ReplaceFile(name, UpgradeTemplateText(read.bytes), dos::LinkTarget::kFollowLink) != 0) {
     return {1, std::string(kPrefix) + name + " cannot be replaced; left unchanged"};
   }
   return {0, ""};

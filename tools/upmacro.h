@@ -1,7 +1,8 @@
 // upmacro: converts a message template from the older short macro codes to the current ones,
-// in place. The converted text is written whole to FIXED.$$$ in the current directory first and
-// then takes the template's place in one rename, so the template always holds either its old
-// text or the whole new one; it then carries the date and time of the converted text.
+// in place. The converted text is written whole to a new hidden file beside the template and
+// then takes the template's place in one rename (ReplaceFile), so the template always holds
+// either its old text or the whole new one; it then carries the date and time of the converted
+// text. No file of a fixed name is written, so nothing planted under one is written through.
 //
 //   before   "Your file @F_N@ failed.   "
 //   after    "Your file @SFILENAME@ failed."
@@ -39,7 +40,8 @@ inline constexpr std::array<MacroCodePair, 17> kMacroCodePairs{{
     {"@C_N@", "@SCONFERENCE@"},
 }};
 
-// The working file, in the current directory.
+// The working file name of the DOS tool: a file of this name is a leftover of an interrupted
+// run, not a template, and is never converted.
 inline constexpr std::string_view kUpmacroWorkFile = "FIXED.$$$";
 
 // UpgradeMacroLine: one line after REPLACES with every pair in table order.

@@ -36,4 +36,21 @@ TEST(Crc32Test, FastMatchesReferenceOnRandomDataInAnySplit) {
   }
 }
 
+// The fast form works in wide blocks: every start alignment and every short tail must give the
+// byte-table value.
+TEST(Crc32Test, FastMatchesReferenceAtEveryAlignmentAndTail) {
+  std::mt19937 gen(99);
+  std::vector<unsigned char> data(4096 + 64);
+  for (auto& b : data) b = static_cast<unsigned char>(gen());
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{16},
+                               std::size_t{31}, std::size_t{63}, std::size_t{64}, std::size_t{255},
+                               std::size_t{256}, std::size_t{4096}}) {
+      SCOPED_TRACE("offset " + std::to_string(offset) + " length " + std::to_string(length));
+      EXPECT_EQ(dos::Crc32Update(0x12345678u, data.data() + offset, length),
+                dos::Crc32Reference(0x12345678u, data.data() + offset, length));
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "dosservices/dosfile.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "dosservices/doserror.h"
+#include "support/small_disk.h"
 #include "support/testenv.h"
 
 namespace {
@@ -173,6 +178,127 @@ TEST_F(DosFileTest, ExclusiveLockWaitsForTheHolder) {
   EXPECT_EQ(holder.Close(), 0);
   waiter.join();
   EXPECT_TRUE(acquired.load());
+}
+
+using testing_support::SmallDisk;
+
+// Opens that must not block: a FIFO without a writer or reader and a device are refused at once
+// when only a regular file will do; a regular file, also through a link, is taken.
+TEST_F(DosFileTest, RegularOnlyRefusesFifosAndDevicesWithoutBlocking) {
+  ASSERT_EQ(mkfifo((root_ / "PIPE").c_str(), 0600), 0);
+  WriteFile(root_ / "REAL.TXT", "text");
+  fs::create_symlink(root_ / "REAL.TXT", root_ / "LINK.TXT");
+  const struct {
+    const char* name;
+    DosFile::Mode mode;
+    int error;
+  } cases[] = {
+      {"C:\\PIPE", DosFile::Mode::kRead, dos::kAccessDenied},
+      {"C:\\PIPE", DosFile::Mode::kCreate, dos::kAccessDenied},
+      {"C:\\PIPE", DosFile::Mode::kAppend, dos::kAccessDenied},
+      {"C:\\PIPE", DosFile::Mode::kReadAppend, dos::kAccessDenied},
+      {"C:\\DEV\\NULL", DosFile::Mode::kRead, dos::kAccessDenied},
+      {"C:\\DEV\\NULL", DosFile::Mode::kAppend, dos::kAccessDenied},
+      {"C:\\REAL.TXT", DosFile::Mode::kRead, dos::kOk},
+      {"C:\\LINK.TXT", DosFile::Mode::kReadAppend, dos::kOk},
+  };
+  fs::create_directory(root_ / "DEV");
+  ASSERT_EQ(
+      mknod((root_ / "DEV" / "NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 || errno == EPERM,
+      true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(static_cast<int>(c.mode)));
+    if (std::string_view(c.name).starts_with("C:\\DEV") && !fs::exists(root_ / "DEV" / "NULL"))
+      continue;  // no device node without root
+    auto opened = DosFile::Open(c.name, c.mode, DosFile::Kind::kRegularOnly);
+    EXPECT_EQ(opened.error, c.error);
+    EXPECT_EQ(opened.file.IsOpen(), c.error == dos::kOk);
+  }
+  // A regular file opened so reads and writes as usual (no non-blocking left behind).
+  auto [error, file] =
+      DosFile::Open("C:\\LINK.TXT", DosFile::Mode::kReadAppend, DosFile::Kind::kRegularOnly);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(file.ReadAll(), "text");
+  EXPECT_EQ(file.AppendWhole("+more"), 0);
+  EXPECT_EQ(ReadFile(root_ / "REAL.TXT"), "text+more");
+  EXPECT_EQ(dos::ReadWholeFile("C:\\PIPE", DosFile::Kind::kRegularOnly).error, dos::kAccessDenied);
+  EXPECT_EQ(dos::AppendToFile("C:\\PIPE", "x", DosFile::Kind::kRegularOnly), dos::kAccessDenied);
+}
+
+TEST_F(DosFileTest, ReplaceFilePutsTheWholeTextInPlace) {
+  WriteFile(root_ / "Report.Txt", "old report");
+  fs::permissions(root_ / "Report.Txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string bytes("new\r\n\0\xFF", 7);
+  EXPECT_EQ(dos::ReplaceFile("C:\\REPORT.TXT", bytes), 0);
+  EXPECT_EQ(ReadFile(root_ / "Report.Txt"), bytes);
+  EXPECT_EQ(fs::status(root_ / "Report.Txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(dos::ReplaceFile("C:\\NEW.TXT", "fresh"), 0);
+  EXPECT_EQ(ReadFile(root_ / "NEW.TXT"), "fresh");
+  // No temporary is left beside the target.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_.path()), fs::directory_iterator()), 2);
+}
+
+// A link planted under the name is replaced by the new file, and what it points to is left
+// alone; a sysop's own link is followed only when asked for.
+TEST_F(DosFileTest, ReplaceFileAndLinks) {
+  WriteFile(root_ / "victim", "precious");
+  fs::create_symlink(root_ / "victim", root_ / "SVALID.RPT");
+  EXPECT_EQ(dos::ReplaceFile("C:\\SVALID.RPT", "report"), 0);
+  EXPECT_EQ(ReadFile(root_ / "victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(root_ / "SVALID.RPT"));
+  EXPECT_EQ(ReadFile(root_ / "SVALID.RPT"), "report");
+
+  fs::create_symlink("victim", root_ / "MINE.MSG");
+  EXPECT_EQ(dos::ReplaceFile("C:\\MINE.MSG", "converted", dos::LinkTarget::kFollowLink), 0);
+  EXPECT_TRUE(fs::is_symlink(root_ / "MINE.MSG"));
+  EXPECT_EQ(ReadFile(root_ / "victim"), "converted");
+}
+
+TEST_F(DosFileTest, ReplaceFileRefusals) {
+  WriteFile(root_ / "RO.TXT", "keep");
+  fs::permissions(root_ / "RO.TXT", fs::perms::owner_read);
+  fs::create_directory(root_ / "DIR");
+  ASSERT_EQ(mkfifo((root_ / "PIPE").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"C:\\RO.TXT", dos::kAccessDenied},
+      {"C:\\DIR", dos::kAccessDenied},
+      {"C:\\PIPE", dos::kAccessDenied},
+      {"C:\\NODIR\\X.TXT", dos::kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dos::ReplaceFile(c.name, "new"), c.error);
+  }
+  EXPECT_EQ(ReadFile(root_ / "RO.TXT"), "keep");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_.path()), fs::directory_iterator()), 3);
+}
+
+// On a full disk the old file stays as it was and no temporary is left; an append that only
+// half fits is taken back to the old end.
+TEST(DosFileFullDisk, ReplaceAndAppendLeaveTheOldFile) {
+  SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.why_not();
+  ScopedEnv drives("DOSDRIVES", "C=" + disk.path().string());
+  const std::string old_text(4000, 'o');
+  WriteFile(disk / "LOG.TXT", old_text);
+  WriteFile(disk / "DESC.TXT", old_text);
+  disk.Fill();
+
+  EXPECT_EQ(dos::ReplaceFile("C:\\DESC.TXT", std::string(10000, 'n')), dos::kDiskFull);
+  EXPECT_EQ(ReadFile(disk / "DESC.TXT"), old_text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 3);
+
+  // The first 96 bytes still fit on the log's last page: a short write, then a full disk.
+  EXPECT_EQ(dos::AppendToFile("C:\\LOG.TXT", std::string(5000, 'a')), dos::kDiskFull);
+  EXPECT_EQ(ReadFile(disk / "LOG.TXT"), old_text);
+  // What fits whole still goes in.
+  EXPECT_EQ(dos::AppendToFile("C:\\LOG.TXT", "line\r\n"), 0);
+  EXPECT_EQ(ReadFile(disk / "LOG.TXT"), old_text + "line\r\n");
 }
 
 }  // namespace

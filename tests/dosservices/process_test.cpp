@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <string>
@@ -186,6 +189,82 @@ TEST(ProgramPathTest, HostAndDosPathOfTheRunningProgram) {
   EXPECT_TRUE(fs::equivalent(self, "/proc/self/exe"));
   ScopedEnv drives("DOSDRIVES", "D=" + self.parent_path().string());
   EXPECT_EQ(dos::ProgramPath(), "D:\\" + self.filename().string());
+}
+
+// Gone or a zombie waiting for its reaper: either way no longer running.
+bool Running(int pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  if (stat.empty()) return false;
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+TEST(RunHostProgramBoundedTest, LimitsStopTheWholeGroup) {
+  TempDir dir;
+  WriteScript(dir / "hang", "sleep 30 &\necho $! > bg.pid\nsleep 30");
+  WriteScript(dir / "grow", "exec head -c 5000000 /dev/zero > big.dat");
+  WriteScript(dir / "quick", "exit 3");
+  dos::HostRunOptions options;
+  options.working_directory = dir.path();
+  struct Case {
+    const char* why;
+    const char* program;
+    dos::RunLimits limits;
+    dos::RunStop stopped;
+    int result;
+  };
+  const Case cases[] = {
+      {"ends by itself", "quick", {5000, 0, 100, {}}, dos::RunStop::kNone, 3},
+      {"past the time limit", "hang", {300, 0, 50, {}}, dos::RunStop::kTimeLimit, 255},
+      {"over the caller's limit",
+       "hang",
+       {0, 0, 50, [] { return false; }},
+       dos::RunStop::kOverLimit,
+       255},
+      {"file past the size limit", "grow", {0, 100000, 50, {}}, dos::RunStop::kOverLimit, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(dir / "bg.pid");
+    const auto start = std::chrono::steady_clock::now();
+    dos::BoundedRunResult run =
+        dos::RunHostProgramBounded({(dir / c.program).string()}, options, c.limits);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.stopped, c.stopped);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    if (fs::exists(dir / "bg.pid")) {
+      // The background child of the script went with it.
+      const int bg = std::stoi(ReadFile(dir / "bg.pid"));
+      for (int i = 0; i < 50 && Running(bg); ++i) usleep(20000);
+      EXPECT_FALSE(Running(bg));
+    }
+  }
+  EXPECT_LE(fs::file_size(dir / "big.dat"), 100000u);
+  // A program that cannot start is reported as RunHostProgram reports it.
+  EXPECT_EQ(dos::RunHostProgramBounded({(dir / "missing").string()}, options, {}).result, -254);
+}
+
+TEST(RunHostProgramBoundedTest, HeldBackTerminationStopsTheChild) {
+  TempDir dir;
+  WriteScript(dir / "hang", "sleep 30");
+  {
+    dos::TerminationGuard guard;
+    EXPECT_FALSE(dos::TerminationGuard::Requested());
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    EXPECT_TRUE(dos::TerminationGuard::Requested());
+    dos::BoundedRunResult run =
+        dos::RunHostProgramBounded({(dir / "hang").string()}, {}, {30000, 0, 50, {}});
+    EXPECT_EQ(run.stopped, dos::RunStop::kTermination);
+    // Take the signal back, or the guard's end would end this test program.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    timespec none{0, 0};
+    EXPECT_EQ(sigtimedwait(&term, nullptr, &none), SIGTERM);
+  }
+  EXPECT_TRUE(dos::ProcessExists(dos::CurrentProcessId()));
+  EXPECT_FALSE(dos::ProcessExists(-1));
 }
 
 }  // namespace

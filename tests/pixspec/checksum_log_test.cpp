@@ -3,6 +3,7 @@
 
 #include "dosservices/crc32.h"
 #include "pixspec/checksum.h"
+#include "pixspec/text_format.h"
 #include "pixspec/upload_log.h"
 #include "support/testenv.h"
 
@@ -94,16 +95,27 @@ TEST(UploadLog, DateText) {
   EXPECT_EQ(pixspec::DateText({2000, 3, 1, 0, 0, 0}), "03-01-00");
 }
 
+pixspec::LogRecordFields Record(std::string name, std::string checksum) {
+  pixspec::LogRecordFields fields;
+  fields.shortName = pixspec::PadRight(name, 13);
+  fields.fileSize = "  1234";
+  fields.date = "01-22-92";
+  fields.resolution = "640x480x256";
+  fields.checksum = std::move(checksum);
+  return fields;
+}
+
 TEST(UploadLog, HeaderOnceAndDuplicateSearch) {
   ScopedEnv drives("DOSDRIVES", std::nullopt);
   TempDir dir;
   ScopedCwd cwd(dir.path());
+  const std::string first = pixspec::LogRecord(Record("FIRST.GIF", "1A2B3C4D"));
+  const std::string second = pixspec::LogRecord(Record("SECOND.GIF", "0000AAAA"));
   EXPECT_EQ(pixspec::FindDuplicate("GIFLOG", "1A2B3C4D"), std::nullopt);
-  ASSERT_EQ(pixspec::AppendLogRecord("GIFLOG", "FIRST.GIF    rest 1A2B3C4D"), 0);
-  ASSERT_EQ(pixspec::AppendLogRecord("GIFLOG", "SECOND.GIF   rest 0000AAAA"), 0);
-  EXPECT_EQ(ReadFile(dir / "GIFLOG"), std::string(pixspec::kLogHeader) +
-                                          "\r\nFIRST.GIF    rest 1A2B3C4D\r\n"
-                                          "SECOND.GIF   rest 0000AAAA\r\n");
+  ASSERT_EQ(pixspec::AppendLogRecord("GIFLOG", first), 0);
+  ASSERT_EQ(pixspec::AppendLogRecord("GIFLOG", second), 0);
+  EXPECT_EQ(ReadFile(dir / "GIFLOG"),
+            std::string(pixspec::kLogHeader) + "\r\n" + first + "\r\n" + second + "\r\n");
   EXPECT_EQ(pixspec::FindDuplicate("GIFLOG", "0000AAAA"), "SECOND.GIF  ");
   EXPECT_EQ(pixspec::FindDuplicate("GIFLOG", "1A2B3C4D"), "FIRST.GIF   ");
   EXPECT_EQ(pixspec::FindDuplicate("GIFLOG", "1a2b3c4d"), std::nullopt);
@@ -114,6 +126,43 @@ TEST(UploadLog, HeaderOnceAndDuplicateSearch) {
   WriteFile(dir / "OLD.LOG", "X.GIF\r\n");
   ASSERT_EQ(pixspec::AppendLogRecord("OLD.LOG", "Y.GIF"), 0);
   EXPECT_EQ(ReadFile(dir / "OLD.LOG"), "X.GIF\r\nY.GIF\r\n");
+}
+
+// Only a record's checksum field is compared: a picture named after a CRC must not make every
+// later picture with that CRC a duplicate.
+TEST(UploadLog, DuplicateSearchComparesTheChecksumField) {
+  pixspec::LogRecordFields dupe = Record("DUPE.GIF", "0A1B2C3D");
+  dupe.duplicate = true;
+  pixspec::LogRecordFields wide = Record("WIDE.GIF", "77777777");
+  wide.fileSize = "%1234567";
+  wide.extraBytes = 123456;
+  pixspec::LogRecordFields branded = Record("BRAND.GIF", "0A1");
+  branded.branded = true;
+  pixspec::LogRecordFields bad = Record("BAD.GIF", "");
+  bad.result = -1;
+  const std::string log = std::string(pixspec::kLogHeader) + "\r\n" +
+                          pixspec::LogRecord(Record("FFBBE09B.GIF", "12345678")) + "\r\n" +
+                          pixspec::LogRecord(dupe) + "\r\n" + pixspec::LogRecord(wide) + "\r\n" +
+                          pixspec::LogRecord(branded) + "\n" + pixspec::LogRecord(bad) +
+                          "\r\nshort line FFBBE09B\r\n";
+  const struct {
+    const char* checksum;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"FFBBE09B", std::nullopt},  // only in a name and a stray line
+      {"12345678", "FFBBE09B.GIF"},
+      {"0A1B2C3D", "DUPE.GIF    "},  // " Dupe" is not part of the field
+      {"77777777", "WIDE.GIF    "},  // behind a size and a byte count written with "%"
+      {"0A1", "BRAND.GIF   "},       // a short branding checksum, whole
+      {"0A", std::nullopt},          // a part of one is not enough
+      {"640x480x", std::nullopt},    // nor text from the resolution
+      {"CRC", std::nullopt},         // nor the header's last word
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.checksum);
+    EXPECT_EQ(pixspec::FindDuplicateIn(log, c.checksum), c.found);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "dosservices/clock.h"
 #include "pixspec/upload_log.h"
+#include "support/small_disk.h"
 #include "support/testenv.h"
 #include "tests/pixspec/gif_builder.h"
 
@@ -184,6 +185,92 @@ TEST_F(DescriptionFileTest, SkippedTestOnlyCleansAndRewraps) {
   ASSERT_EQ(Update(2), 0);
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
             "SUNSET.GIF       1234  " + pixspec::DateText(dos::LocalNow()) + "  Sunset\r\n");
+}
+
+// An entry is the picture's when its name line names that very file, with or without a drive
+// and directory: X.GIF is not BOX.GIF, and a description line that mentions X.GIF is no name.
+TEST_F(DescriptionFileTest, ProDoorEntriesAreFoundByTheWholeFileName) {
+  WriteFile(dir_ / "X.GIF", std::string(1234, 'g'));
+  const struct {
+    int type;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {1, "BOX.GIF\r\nBox\r\nD:\\UP\\x.gif\r\nMine\r\nXX.GIF\r\nOther\r\n",
+       "BOX.GIF\r\nBox\r\nXX.GIF\r\nOther\r\nX.GIF\r\nMine [640x480x256]\r\n"},
+      {3, "BOX.GIF\r\n| Box, not X.GIF\r\n\r\nC:\\X.GIF\r\n| Mine\r\n\r\n",
+       "BOX.GIF\r\n| Box, not X.GIF\r\n\r\nX.GIF\r\n| Mine [640x480x256]\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    WriteFile(dir_ / "UPDESC", c.before);
+    options_.bbsType = c.type;
+    options_.resPosition = 2;
+    options_.descFile = "UPDESC";
+    ASSERT_EQ(pixspec::UpdateDescription(options_, facts_, "X.GIF", sink_), 0);
+    EXPECT_EQ(ReadFile(dir_ / "UPDESC"), c.after);
+  }
+  // Only a part of another entry's name: nothing is taken, the file stays.
+  WriteFile(dir_ / "UPDESC", "BOX.GIF\r\nBox\r\n");
+  options_.bbsType = 1;
+  EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "X.GIF", sink_), 40);
+  EXPECT_EQ(ReadFile(dir_ / "UPDESC"), "BOX.GIF\r\nBox\r\n");
+}
+
+TEST(NamesPicture, Cases) {
+  const struct {
+    const char* line;
+    const char* picture;
+    bool names;
+  } cases[] = {
+      {"X.GIF", "X.GIF", true},
+      {"  x.gif  ", "X.GIF", true},
+      {"D:\\UP\\X.GIF", "C:\\WORK\\X.GIF", true},
+      {"D:/UP/X.GIF 1234", "X.GIF", true},
+      {"BOX.GIF", "X.GIF", false},
+      {"X.GIF.BAK", "X.GIF", false},
+      {"| see X.GIF", "X.GIF", false},
+      {"", "X.GIF", false},
+      {"X.GIF", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.picture);
+    EXPECT_EQ(pixspec::NamesPicture(c.line, c.picture), c.names);
+  }
+}
+
+// On a full disk the description file keeps its old text in every format, and the run says
+// so with exit code 40 instead of passing.
+TEST(DescriptionFileFullDisk, TheOldDescriptionStays) {
+  testing_support::SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.why_not();
+  ScopedEnv drives("DOSDRIVES", std::nullopt);
+  ScopedCwd cwd(disk.path());
+  WriteFile(disk / "SUNSET.GIF", std::string(1234, 'g'));
+  const std::string long_text(3000, 'w');
+  const struct {
+    int type;
+    std::string text;
+  } cases[] = {
+      {1, "SUNSET.GIF\r\nSunset " + long_text + "\r\n"},
+      {2, "SUNSET.GIF       999  01-01-92  Sunset " + long_text + "\r\n"},
+      {3, "SUNSET.GIF\r\n| Sunset " + long_text + "\r\n\r\n"},
+  };
+  for (const auto& c : cases) WriteFile(disk / ("DESC" + std::to_string(c.type)), c.text);
+  disk.Fill();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    pixspec::TesterOptions options;
+    options.bbsType = c.type;
+    options.resPosition = 2;
+    options.descFile = "DESC" + std::to_string(c.type);
+    pixspec::GifFacts facts;
+    facts.resolutionText = "640x480x256";
+    CaptureSink sink;
+    EXPECT_EQ(pixspec::UpdateDescription(options, facts, "SUNSET.GIF", sink), 40);
+    EXPECT_TRUE(sink.shown.ends_with("Cannot write Description File\r\n")) << sink.shown;
+    EXPECT_EQ(ReadFile(disk / options.descFile), c.text);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "dosservices/clock.h"
@@ -403,6 +406,134 @@ TEST_F(PixspecRun, ConcurrentLogAppendsNeverInterleave) {
     EXPECT_EQ(lines[i].size(), 65u) << lines[i];
     EXPECT_TRUE(lines[i].starts_with("P")) << lines[i];
   }
+}
+
+// Two nodes testing the same picture at once: the search and the append of one run are one
+// step for the other, so exactly one of them is the duplicate, every time.
+TEST_F(PixspecRun, SamePictureTestedAtOnceIsOneDuplicate) {
+  const std::string gif = ValidGif();
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(board_ / "SHARED.LOG");
+    WriteFile(board_ / "A.GIF", gif);
+    WriteFile(board_ / "B.GIF", gif);
+    const pid_t a = Start({"A.GIF", "/D", "/L:SHARED.LOG"}, {}, capture_ / "oa", capture_ / "ea");
+    const pid_t b = Start({"B.GIF", "/D", "/L:SHARED.LOG"}, {}, capture_ / "ob", capture_ / "eb");
+    const int code_a = Wait(a);
+    const int code_b = Wait(b);
+    EXPECT_EQ(std::min(code_a, code_b), 0);
+    EXPECT_EQ(std::max(code_a, code_b), 25);
+  }
+}
+
+// A picture whose extra bytes cannot be cut (it is read-only) is not reported as trimmed.
+TEST_F(PixspecRun, TrimmedOnlyWhenTheBytesWent) {
+  const std::string gif = ValidGif();
+  WriteFile(board_ / "SUNSET.GIF", gif + std::string(100, 'x'));
+  fs::permissions(board_ / "SUNSET.GIF", fs::perms::owner_read | fs::perms::group_read);
+  RunResult run = Pixspec({"SUNSET.GIF"});
+  EXPECT_NE(run.out.find("Xtra Bytes: 100 bytes\r\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Trimmed"), std::string::npos);
+  EXPECT_EQ(fs::file_size(board_ / "SUNSET.GIF"), gif.size() + 100);
+}
+
+// The branding checksum is the uploader's text: a CR LF in it must not add a line of its own
+// to the log (and so plant a record), nor reach the terminal as a line break.
+TEST_F(PixspecRun, BrandingChecksumCannotAddLinesToTheLog) {
+  const std::string brand = std::string("GB\x01\x05", 4) + "A\r\n\x1b" + "BCD";
+  WriteFile(board_ / "ONE.GIF",
+            GifBuilder().Extension(0xFE, {brand}).Image(4, 4, 0, 10).Trailer().bytes());
+  RunResult run = Pixspec({"ONE.GIF", "/D", "/L"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("32 bit CRC: A   BCD\r\n"), std::string::npos) << run.out;
+  const std::string log = ReadFile(board_ / "GIFLOG");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(log.ends_with("OK  B  A   BCD\r\n")) << log;
+}
+
+// Picture, log, configuration, description and extraction file as FIFOs: the run goes on (or
+// ends with its error) at once instead of waiting for a writer that never comes.
+TEST_F(PixspecRun, FifosAreRefusedNotWaitedFor) {
+  WriteFile(board_ / "SUNSET.GIF", ValidGif());
+  for (const char* name : {"FIFO.GIF", "FIFO.LOG", "FIFO.CFG", "FIFO.DSC", "FIFO.TXT"}) {
+    ASSERT_EQ(mkfifo((board_ / name).c_str(), 0600), 0) << name;
+  }
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* shown;
+  } cases[] = {
+      {{"FIFO.GIF"}, 5, "Error! File Not Found\r\n"},
+      {{"SUNSET.GIF", "/L:FIFO.LOG"}, 0, "Cannot write FIFO.LOG\r\n"},
+      {{"SUNSET.GIF", "/C:FIFO.CFG"}, 0, "32 bit CRC: "},
+      {{"SUNSET.GIF", "/B:2", "/F:FIFO.DSC"}, 40, "Description File\r\n"},
+      {{"SUNSET.GIF", "/X:FIFO.TXT"}, 0, "32 bit CRC: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const pid_t pid = Start(c.args, {}, capture_ / "out", capture_ / "err");
+    int status = 0;
+    for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+      if (waited_ms > 10000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "still waiting after 10 s";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
+    const std::string out = ReadFile(capture_ / "out");
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+  }
+}
+
+// On a terminal the console follows a UTF-8 locale as in the other programs (the CP437 "ß" of
+// the title arrives as UTF-8), and pixspec hands the terminal back in its default colours with
+// the cursor shown.
+TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
+  WriteFile(board_ / "SUNSET.GIF", ValidGif());
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_name = ptsname(master);
+  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios t{};
+  tcgetattr(slave, &t);
+  cfmakeraw(&t);
+  tcsetattr(slave, TCSANOW, &t);
+  const std::string program = testing_support::BinPath("pixspec").string();
+  const fs::path err = capture_ / "err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (chdir(board_.path().c_str()) != 0) _exit(120);
+    dup2(slave, 1);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err_fd, 2);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("SUNSET.GIF"), nullptr};
+    char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), const_cast<char*>("LANG=C.UTF-8"),
+                    nullptr};
+    execve(program.c_str(), argv, envp);
+    _exit(121);
+  }
+  close(slave);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_NE(shown.find("PixSpec 4.0\xC3\x9F"
+                       "10 (01/22/92)"),
+            std::string::npos)
+      << shown;
+  EXPECT_TRUE(shown.ends_with("32 bit CRC: " + CrcText(ValidGif()) + "\r\n\x1b[0m\x1b[?25h"))
+      << shown;
 }
 
 TEST_F(PixspecRun, CallerLineOnAPseudoTerminal) {

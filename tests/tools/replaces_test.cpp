@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+
+#include "tools/upmacro.h"
 
 namespace {
 
@@ -50,6 +53,33 @@ TEST(ReplacesTest, TableOfCases) {
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.count, c.count);
     EXPECT_EQ(line, c.after);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Long lines of codes: the work grows with the line, not with its square (a 400 KB line took
+// half a minute when every replacement moved the rest of the line).
+TEST(ReplacesTest, LongLinesOfCodesInOnePass) {
+  struct Case {
+    std::size_t codes;
+    double limit_seconds;
+  };
+  for (const Case c : {Case{80'000, 20.0}, Case{2'000'000, 120.0}}) {
+    SCOPED_TRACE(c.codes);
+    std::string line;
+    std::string expected;
+    for (std::size_t i = 0; i < c.codes; ++i) {
+      line += i % 2 ? "@F_N@" : "@N_O_F@";
+      expected += i % 2 ? "@SFILENAME@" : "@SNUMMEMBERS@";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::string upgraded = tools::UpgradeMacroLine(line);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(upgraded == expected);
+    EXPECT_LT(took.count(), c.limit_seconds);
   }
 }
 

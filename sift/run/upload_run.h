@@ -84,6 +84,7 @@ struct TestOutcome {
   std::string fail_reason;  // the one-line reason written into the upload description
   std::string pass_fail;    // "FAILED" once a failure branch sets it (@SPASSFAIL@)
   std::string failed_test;  // the failed test's name (@SFAILREASON@)
+  bool banner = false;      // the comment stage chose the pass banner (commentpath= SIFTER)
 };
 
 struct UploadRun {

@@ -1,0 +1,73 @@
+#include "sift/stages/embedded_archives.h"
+
+#include <string>
+
+#include "dosservices/files.h"
+#include "dosservices/find.h"
+#include "sift/run/memory_display.h"
+#include "sift/run/step_codes.h"
+#include "sift/run/tool_window.h"
+#include "sift/run/upload_run.h"
+#include "sift/screen/status_frame.h"
+
+namespace sift {
+namespace {
+
+constexpr int kAnyFileMask = 14;
+
+bool Holds(const std::string& work_dir, std::string_view pattern) {
+  dos::FindBuffer found;
+  return dos::FindFirst(found, work_dir + "\\" + std::string(pattern), kAnyFileMask) == 0;
+}
+
+}  // namespace
+
+std::vector<ToolCall> EmbeddedUnpackCommands(const UploadRun& run) {
+  const std::string& w = run.places.work_dir;
+  const std::string target = " " + w + "\\";
+  const TesterConfig& config = run.config;
+  std::vector<ToolCall> commands;
+  if (Holds(w, "*.ZIP")) {
+    commands.push_back({step::kEmbeddedZip, config.unzippath,
+                        config.unzipparms + " -o " + w + "\\*.ZIP" + target});
+  }
+  if (Holds(w, "*.LZH")) {
+    commands.push_back({step::kEmbeddedLzh, config.lhapath, " e /m " + w + "\\*.LZH" + target});
+  }
+  if (Holds(w, "*.ARJ")) {
+    commands.push_back({step::kEmbeddedArj, config.arjpath, " e -iy " + w + "\\*.ARJ" + target});
+  }
+  return commands;
+}
+
+StageResult TestEmbeddedArchives(UploadRun& run) {
+  run.step_code = step::kEmbeddedArchives;
+  CallerScreen& screen = run.screen;
+  screen.ShowStageStart(kEmbeddedRow, "Processing imbedded archives :");
+  run.outcome.embedded = false;
+
+  const std::vector<ToolCall> commands = EmbeddedUnpackCommands(run);
+  if (commands.empty()) {
+    screen.ShowStagePass(kEmbeddedRow, "None detected.                         ");
+    return StageResult::kPassed;
+  }
+  screen.SendToCaller(FieldOutput(kEmbeddedRow, kResultColumn, screen.colours().bright_white,
+                                  "Testing embedded archives CRC          "));
+  run.outcome.embedded = true;
+  for (const ToolCall& command : commands) {
+    run.step_code = command.step_code;
+    ShowMemoryDisplay(run);
+    screen.SendToCaller(CursorTo(kEmbeddedRow, kResultColumn) + screen.colours().bright_green);
+    if (RunToolInWindow(run, command.path, command.arguments) > 0) {
+      run.step_code = step::kEmbeddedZip;  // the embedded-CRC rejection
+      return StageResult::kFailed;
+    }
+  }
+  screen.SendToCaller(FieldOutput(kIntegrityRow, kResultMarkerColumn,
+                                  screen.colours().bright_green, std::string(1, kSmallSquare)));
+  dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
+  screen.ShowStagePass(kEmbeddedRow, "Embedded file(s) contains no errors.   ");
+  return StageResult::kPassed;
+}
+
+}  // namespace sift

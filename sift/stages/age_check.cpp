@@ -34,8 +34,8 @@ MemberDates ReadMemberDates(std::string_view work_dir) {
   std::string newest_key;
   std::string oldest_key;
   dos::FindBuffer found;
-  for (int error = dos::FindFirst(found, std::string(work_dir) + "\\*.*", kAnyFileMask);
-       error == 0; error = dos::FindNext(found)) {
+  for (int error = dos::FindFirst(found, std::string(work_dir) + "\\*.*", kAnyFileMask); error == 0;
+       error = dos::FindNext(found)) {
     ++dates.count;
     if (dos::FoundName(found) == "FILE_ID.DIZ") continue;
     const std::string date = dos::FoundDate(found);
@@ -63,11 +63,11 @@ StageResult CheckAge(UploadRun& run) {
   const Colours& colours = screen.colours();
   run.outcome.newest_date.clear();
   run.outcome.oldest_date.clear();
-  screen.SendToCaller(FieldOutput(kAgeRow, kResultMarkerColumn, colours.red,
-                                  std::string(1, kSmallSquare)));
+  screen.SendToCaller(
+      FieldOutput(kAgeRow, kResultMarkerColumn, colours.red, std::string(1, kSmallSquare)));
   const std::string cutoff = AgeCutoff(DateText(dos::LocalNow()), run.config.agedays);
-  screen.SendToCaller(FieldOutput(kAgeRow, kLabelColumn, colours.bright_white,
-                                  "Check age against            :"));
+  screen.SendToCaller(
+      FieldOutput(kAgeRow, kLabelColumn, colours.bright_white, "Check age against            :"));
   screen.SendToCaller(FieldOutput(kAgeRow, kCutoffColumn, colours.bright_blue, cutoff));
   screen.SendToCaller(FieldOutput(kAgeRow, kActivityMarkerColumn, colours.bright_green,
                                   std::string(1, kSmallSquare)));

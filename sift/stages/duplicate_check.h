@@ -21,8 +21,8 @@ struct UploadRun;
 
 struct DuplicateVerdict {
   bool refused = false;
-  bool shown = false;          // the result has a text on row 20
-  std::string_view text;       // without the bell
+  bool shown = false;     // the result has a text on row 20
+  std::string_view text;  // without the bell
 };
 
 // JudgeDuplicateResult: the checker's result by the table above.

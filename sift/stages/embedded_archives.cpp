@@ -63,8 +63,8 @@ StageResult TestEmbeddedArchives(UploadRun& run) {
       return StageResult::kFailed;
     }
   }
-  screen.SendToCaller(FieldOutput(kIntegrityRow, kResultMarkerColumn,
-                                  screen.colours().bright_green, std::string(1, kSmallSquare)));
+  screen.SendToCaller(FieldOutput(kIntegrityRow, kResultMarkerColumn, screen.colours().bright_green,
+                                  std::string(1, kSmallSquare)));
   dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
   screen.ShowStagePass(kEmbeddedRow, "Embedded file(s) contains no errors.   ");
   return StageResult::kPassed;

@@ -16,7 +16,7 @@ using boardfiles::DoorNamWithDateLine;
 using boardfiles::DoorNamWithDescription;
 using boardfiles::UpdescWithDescription;
 
-const std::string kPrefix = "FILE.ZIP        12345  12-16-26 ";  // 33 characters
+const std::string kPrefix = "FILE.ZIP         12345  12-16-26 ";  // 33 characters
 const std::string kIndent(31, ' ');
 
 int RuntimeErrorOf(const std::function<void()>& action) {

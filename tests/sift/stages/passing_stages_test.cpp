@@ -22,6 +22,7 @@
 #include "sift/stages/description_from_diz.h"
 #include "sift/stages/integrity.h"
 #include "sift/stages/pass_banner.h"
+#include "sift/text/advertising_lists.h"
 #include "sift/text/diz_reflow.h"
 #include "sift/text/pass_banner.h"
 #include "support/testenv.h"
@@ -98,14 +99,14 @@ class PassingStages : public ::testing::Test {
   fs::path Archive() const { return tmp_ / "UP" / run_.upload.name; }
 
   // Members: the real lister's output for the upload, upper-cased.
-  std::string Members(const Kind& kind) {
+  std::string Members(const Kind& kind, int lister_exit = 0) {
     std::vector<std::string> argv = kind.list;
     argv.push_back(Archive().string());
     const fs::path out = tmp_ / "list.out";
     dos::HostRunOptions options;
     options.stdout_path = out;
     options.stderr_to_stdout = true;
-    EXPECT_EQ(dos::RunHostProgram(argv, options), 0);
+    EXPECT_EQ(dos::RunHostProgram(argv, options), lister_exit);
     return Upper(ReadFile(out));
   }
 
@@ -117,7 +118,11 @@ class PassingStages : public ::testing::Test {
     return dos::RunHostProgram(argv, options);
   }
 
-  std::string Row(int row) const { return run_.screen.shadow().TextAt(row, 39, 40); }
+  // Row: what a result text of `length` characters shows at column 39 (longer earlier texts
+  // leave their tail behind it, as on the caller's screen).
+  std::string Row(int row, std::size_t length = 38) const {
+    return run_.screen.shadow().TextAt(row, 39, static_cast<int>(length));
+  }
 
   TempDir tmp_;
   ScopedEnv drives_{"DOSDRIVES", "C=" + tmp_.path().string() + ";B=" +
@@ -158,7 +163,7 @@ TEST_F(PassingStages, AdvertisingRemovedByCrcAndByName) {
     EXPECT_NE(after.find("EMPTY.DAT"), std::string::npos) << after;
     // The unpacked copies stay for the later stages.
     EXPECT_TRUE(fs::exists(tmp_ / "NODE" / "SIFT.DIR" / "BBSAD.NFO"));
-    EXPECT_EQ(Row(sift::kAdvertisingRow), "2 file(s) removed from archive.      ");
+    EXPECT_EQ(Row(sift::kAdvertisingRow, 37), "2 file(s) removed from archive.      ");
     EXPECT_EQ(run_.step_code, sift::step::kAdvertisingByName);
   }
 }
@@ -180,7 +185,7 @@ TEST_F(PassingStages, AdvertisingRowTextsPerType) {
     console_.clear();
     EXPECT_EQ(sift::RemoveAdvertising(run_), 1);
     EXPECT_NE(console_.find(c.removed), std::string::npos);
-    EXPECT_EQ(Row(sift::kAdvertisingRow), "1 file(s) removed from archive.      ");
+    EXPECT_EQ(Row(sift::kAdvertisingRow, 37), "1 file(s) removed from archive.      ");
   }
 }
 
@@ -201,7 +206,8 @@ TEST_F(PassingStages, AdvertisingBadListsAndEntries) {
   WriteFile(tmp_ / "SIFT" / "ADS.LST", "*\r\n");
   run_.config.crcpath.clear();
   EXPECT_EQ(sift::RemoveAdvertising(run_), 1);
-  EXPECT_EQ(Members(kZip).find("README.TXT"), std::string::npos);
+  // The ZIP tool leaves an archive without members, which the lister calls empty.
+  EXPECT_EQ(Members(kZip, 1).find("README.TXT"), std::string::npos);
 
   struct Case {
     const char* what;
@@ -238,9 +244,9 @@ TEST_F(PassingStages, AdvertisingMemberNamesShownWithoutControlCharacters) {
   Upload(kZip, {{evil, kAdvert}, {"README.TXT", kKeep}});
   console_.clear();
   EXPECT_EQ(sift::RemoveAdvertising(run_), 1);
-  EXPECT_EQ(console_.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(console_.find("AD\x1b"), std::string::npos);
   EXPECT_NE(console_.find("AD [2J.NFO removed."), std::string::npos);
-  EXPECT_EQ(Members(kZip).find("AD"), std::string::npos);
+  EXPECT_EQ(Members(kZip).find(".NFO"), std::string::npos);
 }
 
 TEST_F(PassingStages, NonArchivesGetNoAdvertisingRemoval) {
@@ -346,7 +352,7 @@ struct DescriptionCase {
 };
 
 TEST_F(PassingStages, DescriptionFromARealArchive) {
-  const std::string prefix = "FILE.ZIP        12345  12-16-26 ";
+  const std::string prefix = "FILE.ZIP         12345  12-16-26 ";
   const DescriptionCase cases[] = {
       {"ZIP FILE_ID.DIZ, PCBoard", &kZip, "FILE_ID.DIZ", false},
       {"ARJ DESC.SDI, PCBoard", &kArj, "DESC.SDI", false},

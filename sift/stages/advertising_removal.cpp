@@ -87,8 +87,9 @@ void RemoveByCrc(UploadRun& run, Remover& remover) {
     const std::uint64_t size = dos::FoundSize(found);
     if (size == 0 || size >= kMaxCrcMemberSize) continue;
     const std::string name = dos::FoundName(found);
-    // The command line is split at blanks: a member name with one would name other members.
-    if (name.find(' ') != std::string::npos) continue;
+    // The delete command reads blanks as separators and "*" and "?" as wildcards: a member
+    // named with them would take other members along.
+    if (name.find_first_of(" *?") != std::string::npos) continue;
     const dos::FileCrcResult crc = dos::FileCrc32(dir + name);
     if (crc.error != 0) continue;
     const std::string hex = CrcHexText(crc.crc);

@@ -249,6 +249,17 @@ TEST_F(PassingStages, AdvertisingMemberNamesShownWithoutControlCharacters) {
   EXPECT_EQ(Members(kZip).find(".NFO"), std::string::npos);
 }
 
+TEST_F(PassingStages, AdvertisingMemberWithABlankTakesNoOtherMemberAlong) {
+  // "zip -d FILE.ZIP AD README.TXT" would delete the read-me: such a member stays.
+  WriteFile(tmp_ / "SIFT" / "ADS.CRC", sift::CrcHexText(dos::Crc32(kAdvert)) + ",AD\r\n");
+  run_.config.crcpath = "C:\\SIFT\\ADS.CRC";
+  Upload(kZip, {{"AD README.TXT", kAdvert}, {"README.TXT", kKeep}});
+  EXPECT_EQ(sift::RemoveAdvertising(run_), 0);
+  const std::string members = Members(kZip);
+  EXPECT_NE(members.find("\nREADME.TXT"), std::string::npos) << members;
+  EXPECT_NE(members.find("AD README.TXT"), std::string::npos) << members;
+}
+
 TEST_F(PassingStages, NonArchivesGetNoAdvertisingRemoval) {
   run_.upload.extension = "TXT";
   run_.config.crcpath = "C:\\SIFT\\MISSING.CRC";
@@ -304,6 +315,8 @@ TEST_F(PassingStages, PassBannerReadBackByteForByte) {
       if (with_diz) desc = std::vector<std::string>{"First line", "Second line"};
       EXPECT_EQ(comment, sift::PassBannerText(facts, desc));
       EXPECT_FALSE(fs::exists(tmp_ / "NODE" / "comment.tmp"));
+      // The upload keeps the date of the change, not its start-up date.
+      EXPECT_EQ(dos::GetFileDate(run_.upload.path).stamp.year, dos::LocalNow().year);
       EXPECT_NE(Members(*kind).find("README.TXT"), std::string::npos);
     }
   }
@@ -423,6 +436,14 @@ TEST_F(PassingStages, DescriptionEdgeCases) {
   sift::TakeDescriptionFromDiz(run_);
   EXPECT_EQ(Row(sift::kDescriptionStageRow), "No file description found!            ");
   EXPECT_EQ(ReadFile(tmp_ / "PCB" / "$DOOR.NAM"), "C:\\UP\\OTHER.ZIP\r\n| x\r\n\r\n");
+
+  // Control characters become blanks in DESC.TMP and the description; CP437 stays.
+  WriteFile(tmp_ / "PCB" / "$DOOR.NAM", "C:\\UP\\FILE.ZIP\r\n| typed\r\n\r\n");
+  WriteFile(tmp_ / "NODE" / "SIFT.DIR" / "FILE_ID.DIZ",
+            std::string("A\0B\x1b[2J\x7f\xff\tC\r\n", 13));
+  sift::TakeDescriptionFromDiz(run_);
+  EXPECT_EQ(ReadFile(tmp_ / "NODE" / "DESC.TMP"), "A B [2J \xff C\r\n");
+  EXPECT_EQ(ReadFile(tmp_ / "PCB" / "$DOOR.NAM"), "C:\\UP\\FILE.ZIP\r\n| A B [2J \xff C\r\n\r\n");
 
   // An entry without its closing empty line, and an empty FILE_ID.DIZ: the error report.
   struct Case {

@@ -1,9 +1,150 @@
 #include "sift/failure/reject_upload.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "dosservices/delay.h"
+#include "sift/failure/board_reports.h"
+#include "sift/failure/fail_directory.h"
+#include "sift/failure/failure_branches.h"
+#include "sift/failure/mark_description.h"
+#include "sift/run/caller_log.h"
+#include "sift/run/run_tool.h"
 #include "sift/run/upload_run.h"
+#include "sift/run/work_directory.h"
+#include "sift/screen/ansi.h"
+#include "sift/screen/status_frame.h"
 
 namespace sift {
+namespace {
 
-void RejectUpload(UploadRun& /*run*/, FailBranch /*branch*/) {}
+constexpr std::string_view kCallerLogPrefix = "      Sifter > ";
+constexpr std::string_view kFailed = "FAILED";
+constexpr std::string_view kBrightReset = "\x1b[1;0m";
+
+// Step A: the archive comment of a failed ZIP or ARJ archive. It joins here once the comment
+// replacement is built; until then the step has no effect.
+void ReplaceCommentHook(UploadRun& /*run*/) {}
+
+// Step T: a template message to the caller or the sysop. It joins here once message posting is
+// built; until then the step has no effect.
+void PostTemplateHook(UploadRun& /*run*/, std::string_view /*template_name*/) {}
+
+void ShowMarkers(UploadRun& run, int row) {
+  const Colours& colours = run.screen.colours();
+  for (const int column : {kResultMarkerColumn, kActivityMarkerColumn}) {
+    run.screen.SendToCaller(CursorTo(row, column) + colours.blinking_red + kSmallSquare);
+  }
+  run.screen.SendToCaller(colours.reset);
+}
+
+void ShowUnaccepted(UploadRun& run) {
+  const Colours& colours = run.screen.colours();
+  run.screen.SendToCaller(std::string(kClearScreen) + colours.bright_red + run.caller.bell +
+                          "This file format is not accepted on this board..." +
+                          std::string(kLineEnd));
+  run.screen.SendToCaller(colours.bright_red + "File moved offline for evaluation by the SysOp." +
+                          std::string(kLineEnd));
+  run.screen.SendToCaller(colours.yellow + "Please upload files compressed with PKZIP (.ZIP)." +
+                          std::string(kBrightReset) + std::string(kLineEnd));
+}
+
+void PauseAtBottom(UploadRun& run) {
+  run.screen.LocalMoveCursor(24, 1);
+  run.screen.SendToCaller(CursorTo(24, 1));
+  dos::DelaySeconds(1);
+}
+
+void EmptyWorkDirectory(UploadRun& run) {
+  if (WorkDirIsProtected(run.places.work_dir)) return;
+  RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
+}
+
+}  // namespace
+
+void RejectUpload(UploadRun& run, FailBranch branch) {
+  const FailBranchRow& row = BranchRow(branch);
+  const Colours& colours = run.screen.colours();
+  const std::string duplicate_verdict(DuplicateVerdict(run.outcome.duplicate_result));
+
+  // The board's files get the names as they are; the screens get them with control characters
+  // blanked, since the uploader chose the file name.
+  BranchTextFields fields{.name = run.upload.name,
+                          .bell = run.caller.bell,
+                          .date = run.outcome.newest_date,
+                          .entry = run.outcome.trashcan_entry,
+                          .zdcs = duplicate_verdict};
+  const std::string reason = ExpandBranchText(row.fail_reason, fields);
+  const std::string screen_name = BlankControlCharacters(run.upload.name);
+  const std::string screen_entry = BlankControlCharacters(run.outcome.trashcan_entry);
+  BranchTextFields screen_fields = fields;
+  screen_fields.name = screen_name;
+  screen_fields.entry = screen_entry;
+
+  std::size_t next_template = 0;
+  for (const char letter : row.steps) {
+    run.step_code = row.step_code;
+    switch (letter) {
+      case 'B':
+        run.screen.SendToCaller(std::string(2, run.caller.bell));
+        break;
+      case 'M':
+        ShowMarkers(run, row.status_row);
+        break;
+      case 'S':
+        run.screen.SendToCaller(CursorTo(row.status_row, row.status_column) + colours.bright_red +
+                                ExpandBranchText(row.status_text, screen_fields));
+        break;
+      case 'W':
+        run.screen.SendToCaller(CursorTo(kBottomRow, row.warning_column) + colours.bright_red +
+                                std::string(row.warning_text));
+        break;
+      case 'R':
+        run.outcome.fail_reason = reason;
+        MarkDescription(run);
+        break;
+      case 'F':
+        run.outcome.pass_fail = kFailed;
+        run.outcome.failed_test = row.failed_test;
+        break;
+      case 'A':
+        if (!row.comment_only_zip_arj || run.outcome.zip || run.outcome.arj) {
+          ReplaceCommentHook(run);
+        }
+        break;
+      case 'P':
+        WriteFailFile(run);
+        break;
+      case 'L':
+        fields.reason = run.outcome.fail_reason;
+        AppendCallerLog(run, std::string(kCallerLogPrefix) + run.upload.name +
+                                 ExpandBranchText(row.log_phrase, fields));
+        break;
+      case 'V':
+        MoveToFailDirectory(run);
+        break;
+      case 'T':
+        run.outcome.template_name = row.templates.at(next_template++);
+        PostTemplateHook(run, run.outcome.template_name);
+        break;
+      case 'G':
+        AppendVirusLog(run);
+        break;
+      case 'E':
+        EmptyWorkDirectory(run);
+        break;
+      case 'U':
+        ShowUnaccepted(run);
+        break;
+      case 'D':
+        PauseAtBottom(run);
+        break;
+      default:
+        break;
+    }
+  }
+  run.step_code = row.step_code;
+}
 
 }  // namespace sift

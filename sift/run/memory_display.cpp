@@ -22,8 +22,7 @@ void ShowMemoryDisplay(UploadRun& run) {
   const int stage_step = run.step_code;
   run.step_code = step::kMemoryDisplay;
   const dos::MemoryFigures figures = dos::ProgramMemory();
-  const MemoryDisplayTexts texts =
-      MemoryDisplayFields(figures.resident_bytes, figures.data_bytes);
+  const MemoryDisplayTexts texts = MemoryDisplayFields(figures.resident_bytes, figures.data_bytes);
   run.screen.WriteScreenAt(texts.ram, 1, 2, kWhiteOnRed);
   run.screen.WriteScreenAt(texts.string_space, 1, 24, kWhiteOnRed);
   run.step_code = stage_step;

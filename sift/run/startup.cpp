@@ -93,6 +93,9 @@ void ChooseConfigFile(UploadRun& run) {
 }
 
 void FindUpload(UploadRun& run) {
+  // A spec with wildcards would name some other file, which a failure branch could then move or
+  // delete: such an upload is not received.
+  if (run.upload.spec.find_first_of("*?") != std::string::npos) return;
   dos::FindBuffer found;
   if (dos::FindFirst(found, run.upload.spec, 0) != 0) return;
   const dos::FileSpecParts spec = dos::PARSEFSP(run.upload.spec);
@@ -168,7 +171,8 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
 
   run.step_code = step::kDrawFrame;
   run.screen.DrawFrame(run.config.bbsname);
-  if (!dos::FileExists(run.upload.path)) {
+  if (run.upload.path.find_first_of("*?") != std::string::npos ||
+      !dos::FileExists(run.upload.path)) {
     ShowNotReceived(run);
     return StartupOutcome::kEndRun;
   }

@@ -14,7 +14,7 @@ namespace sift {
 struct UploadRun;
 
 enum class ToolColour {
-  kLocalOnly,        // nothing goes to the caller
+  kLocalOnly,          // nothing goes to the caller
   kSendGreenToCaller,  // the bright green colour code also goes to the caller
 };
 

@@ -53,7 +53,7 @@ StageResult CheckDuplicates(UploadRun& run) {
     }
   }
   if (verdict.refused) {
-    run.outcome.duplicate_result = static_cast<std::int16_t>(result);
+    run.outcome.duplicate_result = result;
     run.step_code = step::kDuplicateRejection;
     return StageResult::kFailed;
   }

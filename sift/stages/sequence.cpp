@@ -1,12 +1,129 @@
 #include "sift/stages/sequence.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "sift/failure/pass_upload.h"
+#include "sift/failure/reject_upload.h"
 #include "sift/run/upload_run.h"
+#include "sift/stages/age_check.h"
+#include "sift/stages/classify.h"
+#include "sift/stages/disk_images.h"
+#include "sift/stages/duplicate_check.h"
+#include "sift/stages/embedded_archives.h"
+#include "sift/stages/gif_check.h"
+#include "sift/stages/integrity.h"
+#include "sift/stages/stage_result.h"
+#include "sift/stages/trashcan.h"
+#include "sift/stages/virus_scan.h"
 
 namespace sift {
+namespace {
 
-void RunTestSequence(UploadRun& /*run*/) {
-  // The classification and the tests join here, stage by stage; until then every received
-  // upload goes straight to the end of the run.
+enum class Kind { kArchive, kUntestedAccept, kGif };
+
+// What the conditions of later stages look at besides the run itself.
+struct SequenceState {
+  Kind kind = Kind::kArchive;
+  bool virus_scan_passed = false;
+};
+
+using Condition = bool (*)(const UploadRun&, const SequenceState&);
+using StageRun = StageResult (*)(UploadRun&, SequenceState&);
+
+struct Stage {
+  int number;  // the stage's place in the sequence
+  std::string_view name;
+  Condition runs_when;
+  StageRun run;
+  std::optional<FailBranch> fail_branch;
+};
+
+// A stage that needs nothing from the sequence's state.
+template <StageResult (*kStage)(UploadRun&)>
+StageResult Plain(UploadRun& run, SequenceState&) {
+  return kStage(run);
+}
+
+StageResult VirusScan(UploadRun& run, SequenceState& state) {
+  const StageResult result = ScanForViruses(run);
+  state.virus_scan_passed = result == StageResult::kPassed;
+  return result;
+}
+
+bool Archive(const UploadRun&, const SequenceState& state) {
+  return state.kind == Kind::kArchive;
+}
+
+bool ArchiveOutsideTestMode(const UploadRun& run, const SequenceState& state) {
+  return state.kind == Kind::kArchive && !run.test_mode;
+}
+
+bool AgeChecked(const UploadRun& run, const SequenceState& state) {
+  return ArchiveOutsideTestMode(run, state) || state.kind == Kind::kUntestedAccept;
+}
+
+bool Scanned(const UploadRun& run, const SequenceState& state) {
+  return !run.config.scanpath.empty() && state.kind != Kind::kGif;
+}
+
+bool GifTested(const UploadRun& run, const SequenceState&) {
+  return run.upload.extension == "GIF" && !run.config.pixspecpath.empty();
+}
+
+bool DuplicateChecked(const UploadRun& run, const SequenceState&) {
+  return !run.config.zdcspath.empty() && !run.test_mode;
+}
+
+// The stages in order. Stage 4 is the test-mode jump from 3 to 6, held in the conditions of 3
+// and 5. Stages 9-11 and 13-15 change the archive or the description and reject nothing.
+constexpr std::array kStages = {
+    Stage{1, "integrity", Archive, Plain<TestIntegrity>, FailBranch::kCrc},
+    Stage{2, "DESC.SDI as FILE_ID.DIZ", Archive, Plain<TakeDescSdiAsFileIdDiz>, std::nullopt},
+    Stage{3, "trashcan", ArchiveOutsideTestMode, Plain<CheckTrashcan>, FailBranch::kTrashcan},
+    Stage{5, "age check", AgeChecked, Plain<CheckAge>, FailBranch::kAge},
+    Stage{6, "embedded archives", Archive, Plain<TestEmbeddedArchives>, FailBranch::kEmbeddedCrc},
+    Stage{7, "TD0 disk images", Archive, Plain<TestDiskImages>, FailBranch::kTd0},
+    Stage{8, "virus scan", Scanned, VirusScan, FailBranch::kVirus},
+    // Stage 9 (archive comment) goes here.
+    // Stages 10 (advertising removal) and 11 (description from FILE_ID.DIZ) go here.
+    Stage{12, "GIF test", GifTested, Plain<TestGif>, FailBranch::kGif},
+    // Stages 13 (date line), 14 (added file, upload date) and 15 (pass banner) go here.
+    Stage{16, "duplicate check", DuplicateChecked, Plain<CheckDuplicates>, FailBranch::kDuplicate},
+};
+
+// KindOf: the GIF short-cut, else the classification; nothing for an unaccepted format.
+std::optional<Kind> KindOf(UploadRun& run) {
+  if (run.upload.extension == "GIF" && run.config.gif_enabled) return Kind::kGif;
+  switch (ClassifyUpload(run)) {
+    case UploadKind::kArchive:
+      return Kind::kArchive;
+    case UploadKind::kUntestedAccept:
+      return Kind::kUntestedAccept;
+    case UploadKind::kUnaccepted:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void RunTestSequence(UploadRun& run) {
+  const std::optional<Kind> kind = KindOf(run);
+  if (!kind) {
+    RejectUpload(run, FailBranch::kUnaccepted);
+    return;
+  }
+  SequenceState state{*kind};
+  for (const Stage& stage : kStages) {
+    if (!stage.runs_when(run, state)) continue;
+    if (stage.run(run, state) == StageResult::kFailed && stage.fail_branch) {
+      RejectUpload(run, *stage.fail_branch);
+      return;
+    }
+  }
+  PassUpload(run);
 }
 
 }  // namespace sift

@@ -1,0 +1,31 @@
+#include "sift/failure/board_reports.h"
+
+#include "dosservices/dosfile.h"
+#include "sift/errors/runtime_errors.h"
+#include "sift/run/upload_run.h"
+#include "sift/text/date_time_text.h"
+#include "sift/text/text_lines.h"
+
+namespace sift {
+
+std::string FailFileText(std::string_view upload_name) {
+  return DosTextLine("There is a problem with " + std::string(upload_name));
+}
+
+void WriteFailFile(UploadRun& run) {
+  ThrowIfDosError(
+      dos::ReplaceFile(run.places.bbs_dir + "PCBFail.Txt", FailFileText(run.upload.name)));
+}
+
+std::string VirusLogText(std::string_view upload_path, const dos::DateTime& when) {
+  return DosTextLine("VIRUS DETECTED! ") +
+         DosTextLine("Virus found in " + std::string(upload_path)) +
+         DosTextLine(DateText(when) + " at " + TimeText(when));
+}
+
+void AppendVirusLog(UploadRun& run) {
+  ThrowIfDosError(dos::AppendToFile("VIRUS.LOG", VirusLogText(run.upload.path, dos::LocalNow()),
+                                    dos::DosFile::Kind::kRegularOnly));
+}
+
+}  // namespace sift

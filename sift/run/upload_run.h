@@ -89,6 +89,7 @@ struct TestOutcome {
   std::string fail_reason;  // the one-line reason written into the upload description
   std::string pass_fail;    // "FAILED" once a failure branch sets it (@SPASSFAIL@)
   std::string failed_test;  // the failed test's name (@SFAILREASON@)
+  bool banner = false;      // the comment stage chose the pass banner (commentpath= SIFTER)
   // What a rejecting stage hands to its failure branch (sift/failure/reject_upload.h).
   std::string trashcan_entry;  // the trashcan entry that matched, quotes removed
   int duplicate_result = 0;    // the duplicate checker's exit code: 2 partial, 3 full duplicate

@@ -1,0 +1,47 @@
+#include "sift/stages/pass_banner.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dosservices/clock.h"
+#include "dosservices/dosfile.h"
+#include "dosservices/files.h"
+#include "sift/errors/runtime_errors.h"
+#include "sift/run/memory_display.h"
+#include "sift/run/step_codes.h"
+#include "sift/run/tool_window.h"
+#include "sift/run/upload_run.h"
+#include "sift/stages/description_from_diz.h"
+#include "sift/text/date_time_text.h"
+#include "sift/text/pass_banner.h"
+#include "sift/text/text_lines.h"
+
+namespace sift {
+
+void SetPassBanner(UploadRun& run) {
+  if (!run.outcome.banner || !(run.outcome.zip || run.outcome.arj)) return;
+  run.step_code = step::kPassBanner;
+  const dos::DateTime now = dos::LocalNow();
+  const PassBannerFacts facts{run.upload.name, run.outcome.newest_date, run.outcome.oldest_date,
+                              DateText(now), TimeText(now)};
+  std::optional<std::vector<std::string>> description;
+  if (IsOn(run.config.dizincomment) && dos::FileExists(kDescTmpName)) {
+    run.step_code = step::kPassBannerFileIdDiz;
+    description = ReadTextLines(kDescTmpName);
+  }
+  ThrowIfDosError(dos::WriteWholeFile(kBannerFileName, PassBannerText(facts, description)));
+  ShowMemoryDisplay(run);
+  if (run.outcome.zip) {
+    run.step_code = step::kPassBannerZip;
+    RunToolInWindow(run, run.config.recompath, " -s COMMENT.TMP " + run.upload.path,
+                    ToolColour::kSendGreenToCaller);
+  } else {
+    run.step_code = step::kPassBannerArj;
+    RunToolInWindow(run, run.config.arjpath, " c " + run.upload.path + " -zCOMMENT.TMP",
+                    ToolColour::kSendGreenToCaller);
+  }
+  dos::DeleteFile(kBannerFileName);
+}
+
+}  // namespace sift

@@ -1,0 +1,66 @@
+#include "sift/text/advertising_lists.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace sift {
+
+namespace {
+
+constexpr std::size_t kCrcFieldWidth = 8;
+constexpr std::size_t kNameFieldWidth = 12;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// NextField: one comma-separated field from the front of `rest`, which moves past it and its
+// comma. A quoted field ends at its closing quote; anything up to the next comma is dropped.
+std::string NextField(std::string_view& rest) {
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  std::string_view field;
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    const std::size_t close = rest.find('"');
+    field = rest.substr(0, close);
+    rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
+  } else {
+    field = TrimBlanks(rest.substr(0, rest.find(',')));
+  }
+  const std::size_t comma = rest.find(',');
+  rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+  return std::string(field);
+}
+
+}  // namespace
+
+CrcListEntry ParseCrcListLine(std::string_view line) {
+  CrcListEntry entry;
+  std::string crc = NextField(line);
+  std::string name = NextField(line);
+  if (crc.size() > kCrcFieldWidth) crc.resize(kCrcFieldWidth);
+  if (name.size() > kNameFieldWidth) name.resize(kNameFieldWidth);
+  entry.crc = std::string(TrimBlanks(crc));
+  entry.name = std::move(name);
+  return entry;
+}
+
+std::string CrcHexText(std::uint32_t crc) {
+  std::string text(8, '0');
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), crc, 16).ptr;
+  text.resize(static_cast<std::size_t>(end - text.data()));
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string NameListEntry(std::string_view line) {
+  return std::string(TrimBlanks(line.substr(0, kNameFieldWidth)));
+}
+
+}  // namespace sift

@@ -1,4 +1,5 @@
-// The caller line on the host: a tty device, or a TCP connection as a virtual null-modem.
+// The caller line on the host: a tty device, a TCP connection as a virtual null-modem, or a
+// socket or tty that the board handed over as an open descriptor.
 #include "dosservices/serial.h"
 
 #include <fcntl.h>
@@ -8,12 +9,14 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -290,6 +293,33 @@ OpenLineResult OpenTcp(std::string_view target) {
   return {kDriveNotReady, nullptr};
 }
 
+// OpenInherited: the caller line on descriptor N that the board handed over ("fd:N"). The
+// descriptor itself is left as the board gave it (open, flags unchanged), so that a program the
+// door runs in turn, such as the GIF tester, reaches the caller through it too; the line works
+// on its own close-on-exec copy, and closing that leaves the call up.
+OpenLineResult OpenInherited(std::string_view number, FlowControl flow) {
+  int inherited = -1;
+  const auto [end, failure] =
+      std::from_chars(number.data(), number.data() + number.size(), inherited);
+  if (failure != std::errc() || end != number.data() + number.size() || inherited < 0) {
+    return {kPathNotFound, nullptr};
+  }
+  struct stat info {};
+  if (fstat(inherited, &info) != 0) return {kInvalidHandle, nullptr};
+  if (S_ISSOCK(info.st_mode)) {
+    // Sends are non-blocking per call (MSG_DONTWAIT), so the board's file flags stay untouched.
+    int fd = fcntl(inherited, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return {ErrnoToDos(errno), nullptr};
+    return {kOk, std::make_unique<SocketLine>(fd)};
+  }
+  if (isatty(inherited) == 1) {
+    // The tty is opened afresh through the descriptor, so that its non-blocking mode is ours
+    // alone; speed and framing are kept, and closing it does not hang up.
+    return OpenTty("/proc/self/fd/" + std::to_string(inherited), flow);
+  }
+  return {kAccessDenied, nullptr};  // a pipe or a plain file is no caller line
+}
+
 }  // namespace
 
 std::string ComPortTarget(int com_number) {
@@ -321,6 +351,10 @@ OpenLineResult OpenComPort(int com_number, FlowControl flow) {
   constexpr std::string_view kTcpPrefix = "tcp:";
   if (target.starts_with(kTcpPrefix)) {
     return OpenTcp(std::string_view(target).substr(kTcpPrefix.size()));
+  }
+  constexpr std::string_view kFdPrefix = "fd:";
+  if (target.starts_with(kFdPrefix)) {
+    return OpenInherited(std::string_view(target).substr(kFdPrefix.size()), flow);
   }
   return OpenTty(target, flow);
 }

@@ -1,9 +1,11 @@
 // The caller line: a byte channel to the caller's modem port.
 //
-// DOSCOM1..DOSCOM4 name the host side of COM1-COM4: a tty device (default /dev/ttyS0..3) or
-// "tcp:HOST:PORT", a virtual null-modem whose open connection is the carrier. A tty is opened
-// without becoming the controlling terminal and without changing its speed or framing, and is
-// closed so that DTR stays up (the call is not dropped). A device that cannot report its modem
+// DOSCOM1..DOSCOM4 name the host side of COM1-COM4: a tty device (default /dev/ttyS0..3),
+// "tcp:HOST:PORT", a virtual null-modem whose open connection is the carrier, or "fd:N", a
+// socket or tty that the board passed to the door as its open descriptor N (how Linux boards
+// hand over the caller); it is a socket or a tty line by what it is, with the same rules. A tty is
+// opened without becoming the controlling terminal and without changing its speed or framing, and
+// is closed so that DTR stays up (the call is not dropped). A device that cannot report its modem
 // lines (a pseudo-terminal) counts as having a carrier. A send never blocks for longer than a
 // short timeout; once the carrier is gone nothing more is sent.
 //
@@ -42,8 +44,9 @@ class CallerLine {
 
 struct OpenLineResult {
   // A DOS error code: 3 when the port number has no host side, a "tcp:" target is malformed or
-  // its host is unknown; 21 (not ready) when nobody accepts the connection; for a device, the
-  // error of its open (2 missing, 5 no access).
+  // its host is unknown, or an "fd:" number is malformed; 6 (invalid handle) when that
+  // descriptor is not open, 5 when it is neither a socket nor a tty; 21 (not ready) when nobody
+  // accepts the connection; for a device, the error of its open (2 missing, 5 no access).
   int error = 0;
   std::unique_ptr<CallerLine> line;
 };

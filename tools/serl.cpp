@@ -1,8 +1,10 @@
 #include "tools/serl.h"
 
+#include <iostream>
 #include <optional>
 
 #include "dosservices/console.h"
+#include "dosservices/console_restore.h"
 #include "dosservices/process.h"
 
 namespace tools {
@@ -37,9 +39,21 @@ int RunSerl(const std::vector<std::string>& arguments) {
   if (tail.empty()) return 0;
 
   RunSfscr({"4"});
-  int exit_code = dos::RunProgram(tail) & 0xFF;  // a start failure keeps its DOS error number
+  const int result = dos::RunProgram(tail);
+  const int exit_code = result & 0xFF;  // a start failure keeps its DOS error number
   RunSfscr({});
   dos::ConsoleWrite("\x1b[1;1H\x1b[?25l");  // cursor to row 1, column 1, and hidden
+  // The hidden cursor is for the board that repaints its screen next; a sysop's shell on a
+  // terminal would keep it hidden.
+  dos::RestoreConsole();
+  if (result < 0) {
+    const std::string program = tail.substr(0, tail.find(' '));
+    std::cerr << "serl: cannot run " << program << " (DOS error " << exit_code
+              << (exit_code == 2   ? ": file not found"
+                  : exit_code == 3 ? ": path not found"
+                                   : "")
+              << ")\n";
+  }
   return exit_code;
 }
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -305,6 +309,141 @@ TEST(SocketLineTest, TargetsThatCannotConnect) {
     EXPECT_EQ(result.error, c.error);
     EXPECT_FALSE(result.line);
   }
+}
+
+// A board hands the door its caller as an open descriptor: "fd:N" in DOSCOMn.
+
+TEST(InheritedLineTest, SocketAndTtyFollowTheirKindsRules) {
+  // Opened without close-on-exec, as the board passes them on.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path().empty());
+  const int slave = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  struct Case {
+    const char* kind;
+    int board_side;
+    int caller_side;
+  };
+  const Case cases[] = {{"socket", pair[0], pair[1]}, {"tty", slave, pty.master()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(c.board_side));
+    auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->CarrierPresent());
+    const std::string bytes = AwkwardBytes();
+    EXPECT_TRUE(line->Send(bytes));
+    EXPECT_EQ(ReadExactly(c.caller_side, bytes.size()), bytes);
+    line->Close();
+    // Closing the line leaves the call up: the board's descriptor still reaches the caller,
+    // and its flags are as the board set them.
+    EXPECT_EQ(fcntl(c.board_side, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(fcntl(c.board_side, F_GETFD) & FD_CLOEXEC, 0);
+    ASSERT_EQ(write(c.board_side, "still up", 8), 8);
+    EXPECT_EQ(ReadExactly(c.caller_side, 8), "still up");
+  }
+
+  // The caller hangs up: the carrier is gone and sending stops at once.
+  {
+    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(pair[0]));
+    auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+    ASSERT_EQ(error, 0);
+    close(pair[1]);
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(line->CarrierPresent());
+    EXPECT_FALSE(line->Send(std::string(100000, 'x')));
+    EXPECT_LT(MillisecondsSince(start), 1000);
+  }
+  {
+    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(slave));
+    auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+    ASSERT_EQ(error, 0);
+    pty.CloseMaster();
+    EXPECT_FALSE(line->Send(std::string(100000, 'x')));
+    EXPECT_FALSE(line->CarrierPresent());
+  }
+  close(pair[0]);
+  close(slave);
+}
+
+TEST(InheritedLineTest, DescriptorsThatAreNoLine) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  int closed = dup(pipe_ends[0]);
+  ASSERT_GE(closed, 0);
+  close(closed);
+  struct Case {
+    std::string target;
+    int error;
+  };
+  const Case cases[] = {
+      {"fd:" + std::to_string(closed), 6},        // not open: invalid handle
+      {"fd:" + std::to_string(pipe_ends[1]), 5},  // a pipe is neither socket nor tty
+      {"fd:", 3},
+      {"fd:-1", 3},
+      {"fd:4x", 3},
+      {"fd:99999999999", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ScopedEnv com3("DOSCOM3", c.target);
+    auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_FALSE(result.line);
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
+// The child side of InheritedLineTest.ReachesTheCallerFromAChild: this test binary, run again
+// with DOSCOM1=fd:N and SERIAL_TEST_CHILD set, greets the caller on the inherited line.
+TEST(InheritedLineChild, GreetsTheCaller) {
+  if (std::getenv("SERIAL_TEST_CHILD") == nullptr) GTEST_SKIP() << "runs as a child only";
+  auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
+  ASSERT_EQ(error, 0);
+  ASSERT_TRUE(line->Send("hello from the door\r\n"));
+}
+
+TEST(InheritedLineTest, ReachesTheCallerFromAChild) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path().empty());
+  const int slave = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  struct Case {
+    const char* kind;
+    int board_side;
+    int caller_side;
+  };
+  const Case cases[] = {{"socket", pair[0], pair[1]}, {"tty", slave, pty.master()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    // As a board does: the caller's descriptor is handed to the door at a number of its own.
+    constexpr int kHandedOver = 7;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, c.board_side, kHandedOver);
+    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(kHandedOver));
+    ScopedEnv child("SERIAL_TEST_CHILD", "1");
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=InheritedLineChild.GreetsTheCaller";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string greeting = "hello from the door\r\n";
+    EXPECT_EQ(ReadExactly(c.caller_side, greeting.size()), greeting);
+  }
+  close(pair[0]);
+  close(pair[1]);
+  close(slave);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+# The suite's version, what `cmake --install` puts in place and what `cpack -G DEB` packs. Test programs and test
+# helpers are left out: only the suite's programs, its signature file, the sample board files and
+# the documentation are installed.
+include(GNUInstallDirs)
+
+set(SIFT_PROGRAMS sift pixspec serl scrc svalid upmacro msgscan dos-zdcs)
+# The adapters are whatever adapters/*_main.cpp builds (dos-<name>).
+file(GLOB SIFT_ADAPTER_MAINS ${PROJECT_SOURCE_DIR}/adapters/*_main.cpp)
+foreach(main ${SIFT_ADAPTER_MAINS})
+  get_filename_component(stem ${main} NAME_WE)
+  string(REGEX REPLACE "_main$" "" tool ${stem})
+  list(APPEND SIFT_PROGRAMS dos-${tool})
+endforeach()
+# What the programs print for --version (sift and the adapters carry their own).
+foreach(prog pixspec serl scrc svalid upmacro msgscan dos-zdcs)
+  target_compile_definitions(${prog} PRIVATE SIFT_SUITE_VERSION="${PROJECT_VERSION}")
+endforeach()
+install(TARGETS ${SIFT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# dos-scan looks for the suite's signature file beside its own program.
+install(FILES ${PROJECT_SOURCE_DIR}/adapters/signatures/sift-test.ndb
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# A sample board home: configuration, error texts and the message templates, to copy and edit.
+file(GLOB SIFT_BOARD_TEMPLATES ${PROJECT_SOURCE_DIR}/board/*.Msg)
+install(FILES ${PROJECT_SOURCE_DIR}/board/SIFT000.CFG ${PROJECT_SOURCE_DIR}/board/SERROR.DAT
+              ${SIFT_BOARD_TEMPLATES}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/board)
+
+file(GLOB SIFT_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${SIFT_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+set(CPACK_PACKAGE_NAME sift)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Board sysop <sysop@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Upload tester for PCBoard-style BBS doors, with GIF tester and companion tools")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The archivers and the virus scanner the adapters run, and the shared libraries the programs
+# link (the C++ runtime of pixspec is linked in, that of the others is not).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libisal2, libsqlite3-0, zip, unzip, arj, lhasa, jlha-utils, clamav")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "clamav-daemon, clamav-freshclam")
+include(CPack)

@@ -197,4 +197,27 @@ TEST_F(BaseCheckTest, MsgscanProgramWritesUtf8WhenAsked) {
   }
 }
 
+TEST_F(BaseCheckTest, MsgscanProgramAnswersHelpAndVersionAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: msgscan [/L] base\n       msgscan --help"},
+      {{"--version"}, 0, "msgscan 2.0\n"},
+      {{"--help", "C:\\MSGS"}, 2, "usage: msgscan [/L] base\n  checks"},  // a bad command line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + std::to_string(c.args.size()));
+    std::vector<std::string> argv{testing_support::BinPath("msgscan").string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    dos::HostRunOptions options;
+    options.stdout_path = dir_ / "out.txt";
+    EXPECT_EQ(dos::RunHostProgram(argv, options), c.exit_code);
+    const std::string shown = ReadFile(dir_ / "out.txt");
+    EXPECT_TRUE(shown.starts_with(c.starts)) << shown;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "dosservices/process.h"
 #include "support/childscript.h"
+#include "support/pty.h"
 #include "support/testenv.h"
 
 namespace {
@@ -89,6 +90,30 @@ TEST_F(SerlRunTest, ProgramThatCannotStartGivesTheDosError) {
   EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 2);
   EXPECT_EQ(RunSerl({"C:\\NODIR\\MISSING.EXE"}), 3);
   EXPECT_EQ(Log(), "sfscr(4)\nsfscr()\nsfscr(4)\nsfscr()\n");
+}
+
+TEST_F(SerlRunTest, ProgramThatCannotStartIsNamedOnStandardError) {
+  dos::HostRunOptions options;
+  options.stdout_path = dir_ / "out.txt";
+  options.stderr_to_stdout = true;
+  EXPECT_EQ(dos::RunHostProgram({BinPath("serl").string(), "C:\\MISSING.EXE", "x"}, options), 2);
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"),
+            "\x1B[1;1H\x1B[?25lserl: cannot run C:\\MISSING.EXE (DOS error 2: file not found)\n");
+  // Standard output alone has no such line.
+  EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 2);
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "\x1B[1;1H\x1B[?25l");
+}
+
+TEST_F(SerlRunTest, TerminalGetsItsCursorBack) {
+  testing_support::Pty pty;
+  ASSERT_FALSE(pty.slave().empty());
+  WriteScript(dir_ / "tool", "exit 0");
+  dos::HostRunOptions options;
+  options.stdout_path = pty.slave();
+  EXPECT_EQ(dos::RunHostProgram({BinPath("serl").string(), "C:\\TOOL"}, options), 0);
+  // Hidden for the board's next screen, then shown again for the shell.
+  const std::string expected = "\x1B[1;1H\x1B[?25l\x1B[0m\x1B[?25h";
+  EXPECT_EQ(pty.ReadExactly(expected.size()), expected);
 }
 
 TEST_F(SerlRunTest, EmptyCommandLineRunsNothing) {

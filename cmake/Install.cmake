@@ -1,4 +1,4 @@
-# The suite's version, what `cmake --install` puts in place and what `cpack -G DEB` packs. Test programs and test
+# What `cmake --install` puts in place and what `cpack -G DEB` packs. Test programs and test
 # helpers are left out: only the suite's programs, its signature file, the sample board files and
 # the documentation are installed.
 include(GNUInstallDirs)
@@ -28,8 +28,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/board/SIFT000.CFG ${PROJECT_SOURCE_DIR}/boar
         DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/board)
 
 file(GLOB SIFT_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${SIFT_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sift)
+install(FILES ${SIFT_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sift/docs)
 
 set(CPACK_PACKAGE_NAME sift)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -57,7 +57,7 @@ void PauseAtBottom(UploadRun& run) {
 }
 
 void EmptyWorkDirectory(UploadRun& run) {
-  if (WorkDirIsProtected(run.places.work_dir)) return;
+  if (!run.places.work_dir_hold.held()) return;  // only a directory this run made
   RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
 }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,29 +173,6 @@ int DosFile::Seek(std::uint64_t offset) {
   }
   if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrnoToDos(errno);
   return kOk;
-}
-
-MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
-  if (this != &other) {
-    if (data_ != nullptr) munmap(data_, size_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
-MappedBytes::~MappedBytes() {
-  if (data_ != nullptr) munmap(data_, size_);
-}
-
-MappedBytes DosFile::Map() const {
-  struct stat st {};
-  if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return {};
-  const auto size = static_cast<std::size_t>(st.st_size);
-  // Populated at once: one call maps every page instead of a fault per few pages.
-  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
-  if (data == MAP_FAILED) return {};
-  return MappedBytes(data, size);
 }
 
 std::uint64_t DosFile::Size() const {

@@ -17,29 +17,6 @@
 
 namespace dos {
 
-// MappedBytes: a read-only view of a file's bytes mapped into memory, unmapped when it goes.
-// The bytes are valid only while the file keeps its length: another program cutting the file
-// meanwhile ends this one with a bus error, so map only files that the program alone works on.
-class MappedBytes {
- public:
-  MappedBytes() = default;
-  MappedBytes(const MappedBytes&) = delete;
-  MappedBytes& operator=(const MappedBytes&) = delete;
-  MappedBytes(MappedBytes&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-  MappedBytes& operator=(MappedBytes&& other) noexcept;
-  ~MappedBytes();
-
-  bool IsMapped() const { return data_ != nullptr; }
-  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
-
- private:
-  friend class DosFile;
-  MappedBytes(void* data, std::size_t size) : data_(data), size_(size) {}
-  void* data_ = nullptr;  // the mapping, released by munmap
-  std::size_t size_ = 0;
-};
-
 class DosFile {
  public:
   enum class Mode {
@@ -81,10 +58,6 @@ class DosFile {
 
   // Seek: moves to an absolute offset; a DOS error code.
   int Seek(std::uint64_t offset);
-
-  // Map: the whole file mapped read-only, for one fast pass over a large file without copying
-  // it; not mapped (IsMapped() false) when the file is empty or cannot be mapped.
-  MappedBytes Map() const;
 
   // Size: the file's current size.
   std::uint64_t Size() const;

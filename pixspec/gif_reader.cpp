@@ -12,17 +12,12 @@ GifReader::GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes)
   const std::uint64_t want =
       std::min<std::uint64_t>(length, std::max<std::size_t>(window_bytes, 1));
   window_.resize(static_cast<std::size_t>(std::max<std::uint64_t>(want, 1)));
-  data_ = window_.data();
 }
-
-GifReader::GifReader(std::string_view whole)
-    : length_(whole.size()), data_(whole.data()), window_used_(whole.size()) {}
 
 bool GifReader::Reach(std::uint64_t position) {
   if (position >= length_) return false;
   if (position < window_start_) return false;
   while (position >= window_start_ + window_used_) {
-    if (!fill_) return false;
     crc_before_window_ = dos::Crc32Update(crc_before_window_, window_.data(), window_used_);
     window_start_ += window_used_;
     const std::uint64_t left = length_ - window_start_;
@@ -38,13 +33,18 @@ bool GifReader::Reach(std::uint64_t position) {
   return true;
 }
 
+int GifReader::ByteAt(std::uint64_t position) {
+  if (!Reach(position)) return -1;
+  return static_cast<unsigned char>(window_[static_cast<std::size_t>(position - window_start_)]);
+}
+
 std::string GifReader::BytesAt(std::uint64_t position, std::size_t n) {
   std::string bytes;
   bytes.reserve(n);
   while (bytes.size() < n && Reach(position)) {
     const std::size_t offset = static_cast<std::size_t>(position - window_start_);
     const std::size_t take = std::min(n - bytes.size(), window_used_ - offset);
-    bytes.append(data_ + offset, take);
+    bytes.append(window_.data() + offset, take);
     position += take;
   }
   return bytes;
@@ -52,7 +52,8 @@ std::string GifReader::BytesAt(std::uint64_t position, std::size_t n) {
 
 std::optional<std::uint32_t> GifReader::PrefixCrc(std::uint64_t end) const {
   if (end < window_start_ || end > window_start_ + window_used_) return std::nullopt;
-  return dos::Crc32Update(crc_before_window_, data_, static_cast<std::size_t>(end - window_start_));
+  return dos::Crc32Update(crc_before_window_, window_.data(),
+                          static_cast<std::size_t>(end - window_start_));
 }
 
 }  // namespace pixspec

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace pixspec {
@@ -26,21 +25,12 @@ class GifReader {
 
   GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes = kDefaultWindow);
 
-  // GifReader over bytes already in memory (a mapped file): the whole stream is one window.
-  explicit GifReader(std::string_view whole);
-
   // Length: the number of bytes the stream holds (shrinks when the data end early).
   std::uint64_t Length() const { return length_; }
 
   // ByteAt: the byte at a position (0-255), -1 at or past the end. Positions never go back
   // before the start of the current window; earlier ones also give -1.
-  int ByteAt(std::uint64_t position) {
-    // Inline for the walk's one call per 255-byte sub-block; the window moves out of line.
-    if (position >= window_start_ && position - window_start_ < window_used_) {
-      return static_cast<unsigned char>(data_[position - window_start_]);
-    }
-    return Reach(position) ? static_cast<unsigned char>(data_[position - window_start_]) : -1;
-  }
+  int ByteAt(std::uint64_t position);
 
   // BytesAt: up to n bytes from a position; fewer when the data end first.
   std::string BytesAt(std::uint64_t position, std::size_t n);
@@ -56,7 +46,6 @@ class GifReader {
   Fill fill_;
   std::uint64_t length_ = 0;
   std::vector<char> window_;
-  const char* data_ = nullptr;  // the window: window_'s bytes, or the whole stream in memory
   std::uint64_t window_start_ = 0;
   std::size_t window_used_ = 0;
   std::uint32_t crc_before_window_ = 0;

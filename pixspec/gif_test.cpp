@@ -6,10 +6,6 @@
 
 namespace pixspec {
 
-namespace {
-constexpr std::uint64_t kMapFromBytes = std::uint64_t{1} << 20;
-}  // namespace
-
 std::string ShortName(std::string_view gif_name) {
   std::size_t last = gif_name.rfind('\\');
   return PadRight(last == std::string_view::npos ? gif_name : gif_name.substr(last + 1), 13);
@@ -38,15 +34,10 @@ GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, Messag
     missing.result = -3;
     return missing;
   }
-  // A large picture is walked in place in the page cache (no copy, which costs more than the
-  // walk and the CRC together); a small one is read, which costs less than mapping it.
-  const dos::MappedBytes mapped = file.Size() >= kMapFromBytes ? file.Map() : dos::MappedBytes();
-  GifReader reader = mapped.IsMapped()
-                         ? GifReader(mapped.bytes())
-                         : GifReader(file.Size(), [&file](char* buffer, std::size_t n) {
-                             int read_error = 0;
-                             return file.Read(buffer, n, read_error);
-                           });
+  GifReader reader(file.Size(), [&file](char* buffer, std::size_t n) {
+    int read_error = 0;
+    return file.Read(buffer, n, read_error);
+  });
 
   WalkSettings settings;
   settings.showDetail = options.showDetail;

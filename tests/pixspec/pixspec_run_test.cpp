@@ -408,31 +408,6 @@ TEST_F(PixspecRun, ConcurrentLogAppendsNeverInterleave) {
   }
 }
 
-// A picture of several MiB is walked in place (mapped) rather than read: the same report, CRC
-// and trim as for a small one, and a picture cut short is still caught.
-TEST_F(PixspecRun, LargePicturesGiveTheSameReport) {
-  const std::string gif =
-      GifBuilder().GraphicControl().Image(640, 480, 0, 3 << 20).Trailer().bytes();
-  const struct {
-    const char* name;
-    std::string bytes;
-    int exit_code;
-    std::string shown;
-  } cases[] = {
-      {"BIG.GIF", gif + std::string(5000, 'x'), 0,
-       "Xtra Bytes: 5000 bytes Trimmed\r\n32 bit CRC: " + CrcText(gif) + "\r\n"},
-      {"CUT.GIF", gif.substr(0, gif.size() - 1000), 1, "Block Error = 3\r\nInvalid Image!\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFile(board_ / c.name, c.bytes);
-    RunResult run = Pixspec({c.name});
-    EXPECT_EQ(run.exit_code, c.exit_code);
-    EXPECT_TRUE(run.out.ends_with(c.shown)) << run.out;
-  }
-  EXPECT_EQ(ReadFile(board_ / "BIG.GIF"), gif);
-}
-
 // Two nodes testing the same picture at once: the search and the append of one run are one
 // step for the other, so exactly one of them is the duplicate, every time.
 TEST_F(PixspecRun, SamePictureTestedAtOnceIsOneDuplicate) {

@@ -50,9 +50,6 @@ Database::Database(const std::filesystem::path& path, int busy_timeout_ms) : pat
   if (code != SQLITE_OK) Fail(code, "open");
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, busy_timeout_ms);
-  // Every check is a short process: folding the WAL back into the database and deleting it at
-  // each exit would cost more than the check itself. SQLite folds it back when it has grown.
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   read_only_ = sqlite3_db_readonly(raw, "main") == 1;
 }
 

@@ -300,6 +300,7 @@ TEST(DosFileFullDisk, ReplaceAndAppendLeaveTheOldFile) {
   // What fits whole still goes in.
   EXPECT_EQ(dos::AppendToFile("C:\\LOG.TXT", "line\r\n"), 0);
   EXPECT_EQ(ReadFile(disk / "LOG.TXT"), old_text + "line\r\n");
+}
 
 TEST_F(DosFileTest, ReadWriteCreateKeepsWhatIsThere) {
   auto [error, file] = DosFile::Open("C:\\New.Ndx", DosFile::Mode::kReadWriteCreate);

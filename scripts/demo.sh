@@ -129,7 +129,8 @@ for upload in GOODFILE.ARJ GOODFILE.LZH BADCRC.ZIP OLDFILE.ZIP NESTED.LZH INFECT
   say "sift tests $upload as a caller's upload"
   upload_description "$upload" "Uploaded by a caller"
   rm -f "$c/PCB/PCBFail.Txt"
-  (cd "$c/WORK" && "$bin/sift" "C:\UPLOADS\$upload" 'C:\PCB' 'C:\SIFT') || true
+  : >"$c/PCB/CALLER"
+  (cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\'"$upload" 'C:\PCB' 'C:\SIFT') || true
   printf '\033[0m\n'
   show_board "$upload"
 done

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
@@ -50,6 +53,9 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
       break;
     case Mode::kReadAppend:
       flags |= O_RDWR | O_CREAT | O_APPEND;
+      break;
+    case Mode::kReadWriteCreate:
+      flags |= O_RDWR | O_CREAT;
       break;
   }
   // A FIFO would block the open until a writer (or reader) comes, a tty until its carrier:
@@ -198,6 +204,49 @@ int DosFile::LockExclusive() {
     if (errno != EINTR) return ErrnoToDos(errno);
   }
   return kOk;
+}
+
+namespace {
+
+// Open-file-description locks: they conflict with the classic fcntl record locks of other
+// programs, but belong to the open file, so two DosFiles of one process exclude each other and
+// closing an unrelated descriptor of the same file does not drop the lock.
+int SetWholeFileRecordLock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however far it grows
+  while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DosFile::LockRecordsExclusive(int timeout_ms) {
+  if (fd_ < 0) return kInvalidHandle;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  // The kernel offers no timed wait for a record lock (only one broken by a signal), so poll
+  // with sleeps that grow from 1 ms to 50 ms: quick under light contention, cheap under heavy.
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    int host_error = SetWholeFileRecordLock(fd_, F_WRLCK);
+    if (host_error == 0) return kOk;
+    if (host_error != EAGAIN && host_error != EACCES) return ErrnoToDos(host_error);
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return kLockViolation;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+int DosFile::UnlockRecords() {
+  if (fd_ < 0) return kInvalidHandle;
+  int host_error = SetWholeFileRecordLock(fd_, F_UNLCK);
+  return host_error == 0 ? kOk : ErrnoToDos(host_error);
 }
 
 int DosFile::Close() {

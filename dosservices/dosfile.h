@@ -20,11 +20,12 @@ namespace dos {
 class DosFile {
  public:
   enum class Mode {
-    kRead,        // existing file, read only
-    kReadWrite,   // existing file, read and write, positioned at 0
-    kCreate,      // created or truncated, write only (takes an existing case-insensitive name)
-    kAppend,      // created when missing, every write goes to the end
-    kReadAppend,  // created when missing, read anywhere, every write goes to the end
+    kRead,             // existing file, read only
+    kReadWrite,        // existing file, read and write, positioned at 0
+    kCreate,           // created or truncated, write only (takes an existing case-insensitive name)
+    kAppend,           // created when missing, every write goes to the end
+    kReadAppend,       // created when missing, read anywhere, every write goes to the end
+    kReadWriteCreate,  // read and write, created when missing, never truncated, positioned at 0
   };
 
   // Which kinds of host file an open accepts.
@@ -73,6 +74,17 @@ class DosFile {
   // LockExclusive: waits for an exclusive whole-file lock (advisory, released on close), so
   // that nodes sharing a log or message base never interleave their updates.
   int LockExclusive();
+
+  // LockRecordsExclusive: an exclusive host record lock over the whole file, bytes appended
+  // later included, waited for at most timeout_ms; 33 (lock violation) when another open file
+  // still holds a conflicting record lock by then. The file must be open for writing. The lock
+  // belongs to this open file (not to the process) and goes on UnlockRecords or close. Boards
+  // that share files through host record locks (a DOS emulator's or file server's share
+  // locks) are kept out by it as well as other DosFiles.
+  int LockRecordsExclusive(int timeout_ms);
+
+  // UnlockRecords: gives up a lock taken by LockRecordsExclusive; a DOS error code.
+  int UnlockRecords();
 
   // Close: closes now; the DOS error code of the close.
   int Close();

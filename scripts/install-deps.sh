@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   libisal-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  zip unzip arj lhasa jlha-utils clamav giflib-tools tmux hyperfine
+  zip unzip arj lhasa jlha-utils clamav giflib-tools tmux hyperfine python3
 )
 missing=()
 for p in "${packages[@]}"; do

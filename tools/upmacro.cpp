@@ -26,7 +26,7 @@ bool IsReadOnly(const fs::path& path) {
 }  // namespace
 
 std::string UpgradeMacroLine(std::string line) {
-  for (const MacroCodePair& pair : kMacroCodePairs) REPLACES(line, pair.old_code, pair.new_code);
+  for (const MacroCodePair& pair : kMacroCodePairs) REPLACES(line, pair.old_code, pair.code);
   return line;
 }
 

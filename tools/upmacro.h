@@ -12,33 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "sift/text/macros.h"
+
 namespace tools {
 
-struct MacroCodePair {
-  std::string_view old_code;
-  std::string_view new_code;
-};
-
-// The pairs in the order they are applied; no new code contains an old one.
-inline constexpr std::array<MacroCodePair, 17> kMacroCodePairs{{
-    {"@F_N@", "@SFILENAME@"},
-    {"@A_T@", "@STYPE@"},
-    {"@D_T@", "@SUPLDATE@"},
-    {"@T_T@", "@SUPLTIME@"},
-    {"@B_N@", "@SBBSNAME@"},
-    {"@U_N@", "@SUSERNAME@"},
-    {"@N_O_F@", "@SNUMMEMBERS@"},
-    {"@N_F@", "@SNEWEST@"},
-    {"@T_C_T@", "@STCANTEXT@"},
-    {"@O_F@", "@SOLDEST@"},
-    {"@P_F_S@", "@SPASSFAIL@"},
-    {"@R_F@", "@SFAILREASON@"},
-    {"@V_N@", "@SVERSION@"},
-    {"@D_L@", "@SDATELIMIT@"},
-    {"@F_I_F@", "@SFOUNDDIZ@"},
-    {"@N_N@", "@SNODE@"},
-    {"@C_N@", "@SCONFERENCE@"},
-}};
+// The pairs in the order they are applied: sift's macro table, old code to current code.
+using MacroCodePair = sift::MacroCode;
+inline constexpr const auto& kMacroCodePairs = sift::kMacroCodes;
 
 // The working file name of the DOS tool: a file of this name is a leftover of an interrupted
 // run, not a template, and is never converted.

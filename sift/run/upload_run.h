@@ -89,6 +89,7 @@ struct TestOutcome {
   std::string trashcan_entry;  // the trashcan entry that matched, quotes removed
   int duplicate_result = 0;    // the duplicate checker's exit code: 2 partial, 3 full duplicate
   std::string template_name;   // the message template a failure branch posts
+  bool banner = false;         // the comment stage chose the pass banner (commentpath= SIFTER)
 };
 
 struct UploadRun {

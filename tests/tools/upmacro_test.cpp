@@ -36,7 +36,7 @@ TEST(UpgradeMacroLineTest, EveryPairInItsOrder) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.old_code);
     EXPECT_EQ(tools::kMacroCodePairs[i].old_code, c.old_code);
-    EXPECT_EQ(tools::kMacroCodePairs[i].new_code, c.new_code);
+    EXPECT_EQ(tools::kMacroCodePairs[i].code, c.new_code);
     EXPECT_EQ(tools::UpgradeMacroLine(std::string("x ") + c.old_code + " y " + c.old_code + "  "),
               std::string("x ") + c.new_code + " y " + c.new_code);
   }

@@ -1,0 +1,140 @@
+#include "sift/text/macros.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sift/text/text_lines.h"
+#include "support/testenv.h"
+
+namespace {
+
+using sift::ExpandMacros;
+using sift::MacroValues;
+
+MacroValues SampleValues() {
+  MacroValues v;
+  v.file_name = "FILE.ZIP";
+  v.type = "PKZIP";
+  v.date = "03-05-1996";
+  v.time = "14:07:09";
+  v.bbs_name = "The Sample Board";
+  v.user_name = "JOHN CALLER              ";
+  v.member_count = "12";
+  v.newest_date = "02-01-1996";
+  v.trashcan_entry = "WAREZ";
+  v.oldest_date = "01-01-1990";
+  v.version = "2.0";
+  v.date_limit = "03-05-1994";
+  v.found_diz = true;
+  v.node = "3";
+  v.conference = "7";
+  return v;
+}
+
+TEST(ExpandMacrosTest, EveryCodeGetsItsValue) {
+  struct Case {
+    std::string line;
+    std::string expanded;
+  };
+  const Case cases[] = {
+      {"@SFILENAME@", "FILE.ZIP"},
+      {"@STYPE@", "PKZIP"},
+      {"@SUPLDATE@", "03-05-1996"},
+      {"@SUPLTIME@", "14:07:09"},
+      {"@SBBSNAME@", "The Sample Board"},
+      {"[@SUSERNAME@]", "[JOHN CALLER]"},
+      {"@SNUMMEMBERS@", "12"},
+      {"@SNEWEST@", "02-01-1996"},
+      {"@STCANTEXT@", "WAREZ"},
+      {"@SOLDEST@", "01-01-1990"},
+      {"@SPASSFAIL@ @SFAILREASON@", "passed No errors found"},
+      {"@SVERSION@", "2.0"},
+      {"@SDATELIMIT@", "03-05-1994"},
+      {"@SFOUNDDIZ@", "found"},
+      {"@SNODE@", "3"},
+      {"@SCONFERENCE@", "7"},
+      {"No code here, trailing blanks kept   ", "No code here, trailing blanks kept   "},
+      {"@SFILENAME@ and @SFILENAME@", "FILE.ZIP and FILE.ZIP"},
+      // Case matters; unknown codes and lone @ signs stay.
+      {"@sfilename@ @SFILE@ @S @", "@sfilename@ @SFILE@ @S @"},
+      {"@SFILENAME@@SNODE@", "FILE.ZIP3"},
+      // Bytes from outside pass through: NUL, 0xFF, CP437 box characters.
+      {std::string("a\0b\xff\xc4@SNODE@", 12), std::string("a\0b\xff\xc4"
+                                                           "3",
+                                                           6)},
+      {"", ""},
+  };
+  const MacroValues values = SampleValues();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ExpandMacros(c.line, values), c.expanded);
+  }
+}
+
+TEST(ExpandMacrosTest, FailureWordsAndDefaults) {
+  MacroValues values = SampleValues();
+  values.pass_fail = "FAILED";
+  values.failed_test = "DATE checking";
+  EXPECT_EQ(ExpandMacros("@SPASSFAIL@ @SFAILREASON@", values), "FAILED DATE checking");
+  values.found_diz = false;
+  EXPECT_EQ(ExpandMacros("DIZ @SFOUNDDIZ@", values), "DIZ not found");
+  // Values no stage has set expand to nothing.
+  EXPECT_EQ(ExpandMacros("<@SNUMMEMBERS@|@STCANTEXT@>", MacroValues{}), "<|>");
+}
+
+TEST(ExpandMacrosTest, BoardNameIsCutTo43Characters) {
+  MacroValues values;
+  values.bbs_name = std::string(43, 'B') + "CUT";
+  EXPECT_EQ(ExpandMacros("@SBBSNAME@", values), std::string(43, 'B'));
+}
+
+TEST(ExpandMacrosTest, ValuesHoldingCodes) {
+  // A value holding its own code is not expanded again by it ...
+  MacroValues values;
+  values.file_name = "@SFILENAME@.ZIP";
+  EXPECT_EQ(ExpandMacros("@SFILENAME@ @SFILENAME@", values), "@SFILENAME@.ZIP @SFILENAME@.ZIP");
+  // ... but codes later in the table are looked for in values put in by earlier ones,
+  values.file_name = "@SNODE@";
+  values.node = "5";
+  EXPECT_EQ(ExpandMacros("@SFILENAME@", values), "5");
+  // while an earlier code in a later value stays.
+  values.user_name = "@SFILENAME@";
+  EXPECT_EQ(ExpandMacros("@SUSERNAME@", values), "@SFILENAME@");
+}
+
+TEST(MacroTypeTest, ArchiveTypeOrExtension) {
+  EXPECT_EQ(sift::MacroType(true, false, false, "EXE"), "PKZIP");  // a self-extracting ZIP
+  EXPECT_EQ(sift::MacroType(false, true, false, "ARJ"), "ARJ");
+  EXPECT_EQ(sift::MacroType(false, false, true, "LZH"), "LHA");
+  EXPECT_EQ(sift::MacroType(false, false, false, "TXT"), ".TXT");
+}
+
+TEST(MacroCodesTest, NoCurrentCodeHoldsAnOldOne) {
+  for (const sift::MacroCode& code : sift::kMacroCodes) {
+    for (const sift::MacroCode& other : sift::kMacroCodes) {
+      SCOPED_TRACE(std::string(code.code) + " " + std::string(other.old_code));
+      EXPECT_EQ(code.code.find(other.old_code), std::string_view::npos);
+    }
+  }
+}
+
+TEST(MacroCodesTest, SampleTemplatesUseOnlyKnownCodes) {
+  // A misspelt code would reach the caller as it is written.
+  int templates = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SIFT_SOURCE_DIR) / "board")) {
+    if (entry.path().extension() != ".Msg") continue;
+    ++templates;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string text = testing_support::ReadFile(entry.path());
+    EXPECT_NE(text.find("@S"), std::string::npos);
+    for (const std::string& line : sift::SplitTextLines(text)) {
+      EXPECT_EQ(ExpandMacros(line, SampleValues()).find("@S"), std::string::npos) << line;
+    }
+  }
+  EXPECT_GE(templates, 11);
+}
+
+}  // namespace

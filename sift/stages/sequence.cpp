@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "sift/archive/archive_comment.h"
 #include "sift/failure/pass_upload.h"
 #include "sift/failure/reject_upload.h"
 #include "sift/run/upload_run.h"
@@ -52,6 +53,11 @@ StageResult VirusScan(UploadRun& run, SequenceState& state) {
   return result;
 }
 
+StageResult ArchiveComment(UploadRun& run, SequenceState&) {
+  ReplaceArchiveComment(run);
+  return StageResult::kPassed;
+}
+
 bool Archive(const UploadRun&, const SequenceState& state) {
   return state.kind == Kind::kArchive;
 }
@@ -66,6 +72,11 @@ bool AgeChecked(const UploadRun& run, const SequenceState& state) {
 
 bool Scanned(const UploadRun& run, const SequenceState& state) {
   return !run.config.scanpath.empty() && state.kind != Kind::kGif;
+}
+
+bool CommentReplaced(const UploadRun& run, const SequenceState& state) {
+  return state.virus_scan_passed && (run.outcome.zip || run.outcome.arj) &&
+         !run.config.commentpath.empty();
 }
 
 bool GifTested(const UploadRun& run, const SequenceState&) {
@@ -86,7 +97,7 @@ constexpr std::array kStages = {
     Stage{6, "embedded archives", Archive, Plain<TestEmbeddedArchives>, FailBranch::kEmbeddedCrc},
     Stage{7, "TD0 disk images", Archive, Plain<TestDiskImages>, FailBranch::kTd0},
     Stage{8, "virus scan", Scanned, VirusScan, FailBranch::kVirus},
-    // Stage 9 (archive comment) goes here.
+    Stage{9, "archive comment", CommentReplaced, ArchiveComment, std::nullopt},
     // Stages 10 (advertising removal) and 11 (description from FILE_ID.DIZ) go here.
     Stage{12, "GIF test", GifTested, Plain<TestGif>, FailBranch::kGif},
     // Stages 13 (date line), 14 (added file, upload date) and 15 (pass banner) go here.

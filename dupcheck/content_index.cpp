@@ -83,13 +83,21 @@ Database OpenIndexFile(const fs::path& path, int busy_timeout_ms) {
 
 ContentIndex::ContentIndex(const std::filesystem::path& path, int busy_timeout_ms)
     : db_(OpenIndexFile(path, busy_timeout_ms)) {
-  // Reading the layout version also tells a file of another kind from a database.
-  std::int64_t version = ScalarInt(db_, "PRAGMA user_version");
+  // Reading the layout version also tells a file of another kind from a database. Version and
+  // tables are read in one transaction: another checker may be making the tables meanwhile.
+  std::int64_t version = 0;
+  std::int64_t tables = 0;
+  {
+    Transaction look(*this, Transaction::Kind::kRead);
+    version = ScalarInt(db_, "PRAGMA user_version");
+    tables = ScalarInt(db_, "SELECT count(*) FROM sqlite_schema");
+    look.Commit();
+  }
   if (version > kLayoutVersion) {
     throw IndexError("index " + path.string() + " was written by a newer version of this program");
   }
   // Checked before anything is written: WAL mode alone would change another program's file.
-  if (version == 0 && ScalarInt(db_, "SELECT count(*) FROM sqlite_schema") != 0) {
+  if (version == 0 && tables != 0) {
     throw IndexError("index " + path.string() + " is another program's database");
   }
   if (!db_.read_only()) {

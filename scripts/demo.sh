@@ -85,6 +85,57 @@ upload_description GOODFILE.ZIP "A sample program, zipped"
 (cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\GOODFILE.ZIP' 'C:\PCB' 'C:\SIFT' LOCAL) || true
 printf '\033[0m\n'
 
+# More uploads, each tested by sift as a caller's upload (not LOCAL: the caller log gets a line
+# and the description a mark on a failure), then the board's files shown.
+printf '%4000s' '' | tr ' ' 'a' >"$work/DATA.TXT"
+(cd "$work" && zip -q -0 "$work/DAMAGED.ZIP" DATA.TXT)
+python3 - "$work/DAMAGED.ZIP" <<'PY'
+import sys
+p = sys.argv[1]; b = bytearray(open(p, 'rb').read()); b[100] ^= 1; open(p, 'wb').write(b)
+PY
+cp "$work/DAMAGED.ZIP" "$c/UPLOADS/BADCRC.ZIP"
+printf 'An old text.\r\n' >"$work/OLD.TXT"
+touch -d '2001-01-01 12:00' "$work/OLD.TXT"
+(cd "$work" && zip -q "$c/UPLOADS/OLDFILE.ZIP" OLD.TXT)
+(cd "$work" && lha aq "$c/UPLOADS/GOODFILE.LZH" README.TXT)
+(cd "$work" && lha aq "$c/UPLOADS/NESTED.LZH" DAMAGED.ZIP README.TXT)
+printf 'TD not a disk image' >"$work/DISK.TD0"
+(cd "$work" && zip -q "$c/UPLOADS/DISKIMG.ZIP" DISK.TD0 README.TXT)
+printf 'GIF89a\001' >"$c/UPLOADS/BROKEN.GIF"
+{ printf 'MZ'; head -c 30 /dev/zero; printf 'PKWARE Inc. self-extractor'; head -c 40 /dev/zero
+  cat "$c/UPLOADS/GOODFILE.ZIP"; } >"$c/UPLOADS/SETUP.EXE"
+(cd "$c/UPLOADS" && zip -q -A SETUP.EXE)
+printf 'program' >"$c/UPLOADS/PROGRAM.COM"
+cp "$c/UPLOADS/VIRUS.ZIP" "$c/UPLOADS/INFECTED.ZIP"
+: >"$c/PCB/CALLER"
+
+show_board() {
+  local name=$1
+  printf '\n\033[1;36m-- the board after %s\033[0m\n' "$name"
+  if [[ -f $c/PCB/PCBFail.Txt ]]; then
+    printf 'PCBFail.Txt: %s\n' "$(tr -d '\r' <"$c/PCB/PCBFail.Txt")"
+  else
+    echo "PCBFail.Txt: none (passed)"
+  fi
+  printf 'description: %s\n' "$(tr -d '\r' <"$c/PCB/UPDESC." | tail -n +1 | paste -sd'|')"
+  printf 'caller log:  %s\n' "$(fold -w 64 "$c/PCB/CALLER" | tail -1)"
+  printf 'uploads:     %s\n' "$(ls "$c/UPLOADS" | paste -sd' ')"
+  printf 'fail dir:    %s\n' "$(ls "$c/SIFT/FAIL" | paste -sd' ')"
+  [[ -f $c/WORK/VIRUS.LOG ]] && printf 'VIRUS.LOG:\n%s\n' "$(tr -d '\r' <"$c/WORK/VIRUS.LOG")"
+  return 0
+}
+
+for upload in GOODFILE.ARJ GOODFILE.LZH BADCRC.ZIP OLDFILE.ZIP NESTED.LZH INFECTED.ZIP DISKIMG.ZIP \
+  PICTURE.GIF BROKEN.GIF SETUP.EXE PROGRAM.COM; do
+  say "sift tests $upload as a caller's upload"
+  upload_description "$upload" "Uploaded by a caller"
+  rm -f "$c/PCB/PCBFail.Txt"
+  : >"$c/PCB/CALLER"
+  (cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\'"$upload" 'C:\PCB' 'C:\SIFT') || true
+  printf '\033[0m\n'
+  show_board "$upload"
+done
+
 say "sift on an upload that never arrived"
 (cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\MISSING.ZIP' 'C:\PCB' 'C:\SIFT' LOCAL) || true
 printf '\033[0m\n'

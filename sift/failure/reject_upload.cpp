@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "dosservices/delay.h"
+#include "sift/archive/archive_comment.h"
 #include "sift/failure/board_reports.h"
 #include "sift/failure/fail_directory.h"
 #include "sift/failure/failure_branches.h"
 #include "sift/failure/mark_description.h"
+#include "sift/messages/post_template_message.h"
 #include "sift/run/caller_log.h"
 #include "sift/run/run_tool.h"
 #include "sift/run/upload_run.h"
@@ -22,14 +24,6 @@ namespace {
 constexpr std::string_view kCallerLogPrefix = "      Sifter > ";
 constexpr std::string_view kFailed = "FAILED";
 constexpr std::string_view kBrightReset = "\x1b[1;0m";
-
-// Step A: the archive comment of a failed ZIP or ARJ archive. It joins here once the comment
-// replacement is built; until then the step has no effect.
-void ReplaceCommentHook(UploadRun& /*run*/) {}
-
-// Step T: a template message to the caller or the sysop. It joins here once message posting is
-// built; until then the step has no effect.
-void PostTemplateHook(UploadRun& /*run*/, std::string_view /*template_name*/) {}
 
 void ShowMarkers(UploadRun& run, int row) {
   const Colours& colours = run.screen.colours();
@@ -57,7 +51,7 @@ void PauseAtBottom(UploadRun& run) {
 }
 
 void EmptyWorkDirectory(UploadRun& run) {
-  if (WorkDirIsProtected(run.places.work_dir)) return;
+  if (!run.places.work_dir_hold.held()) return;  // only a directory this run made
   RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
 }
 
@@ -110,7 +104,7 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
         break;
       case 'A':
         if (!row.comment_only_zip_arj || run.outcome.zip || run.outcome.arj) {
-          ReplaceCommentHook(run);
+          ReplaceArchiveComment(run);
         }
         break;
       case 'P':
@@ -126,7 +120,7 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
         break;
       case 'T':
         run.outcome.template_name = row.templates.at(next_template++);
-        PostTemplateHook(run, run.outcome.template_name);
+        PostTemplateMessage(run, run.outcome.template_name);
         break;
       case 'G':
         AppendVirusLog(run);

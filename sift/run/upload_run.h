@@ -85,15 +85,14 @@ struct TestOutcome {
   std::string newest_date;       // MM-DD-YYYY of the newest member, empty when none
   std::string oldest_date;       // MM-DD-YYYY of the oldest member, empty when none
   std::int16_t member_count = 0;
-  bool embedded = false;    // the embedded-archive test unpacked something
-  std::string fail_reason;  // the one-line reason written into the upload description
-  std::string pass_fail;    // "FAILED" once a failure branch sets it (@SPASSFAIL@)
-  std::string failed_test;  // the failed test's name (@SFAILREASON@)
-  bool banner = false;      // the comment stage chose the pass banner (commentpath= SIFTER)
-  // What a rejecting stage hands to its failure branch (sift/failure/reject_upload.h).
-  std::string trashcan_entry;  // the trashcan entry that matched, quotes removed
-  int duplicate_result = 0;    // the duplicate checker's exit code: 2 partial, 3 full duplicate
-  std::string template_name;   // the message template a failure branch posts
+  bool embedded = false;              // the embedded-archive test unpacked something
+  std::string trashcan_entry;         // the matched trashcan entry, upper-cased, without quotes
+  std::int16_t duplicate_result = 0;  // the duplicate checker's exit code (2 or 3 on a refusal)
+  std::string fail_reason;            // the one-line reason written into the upload description
+  std::string pass_fail;              // "FAILED" once a failure branch sets it (@SPASSFAIL@)
+  std::string failed_test;            // the failed test's name (@SFAILREASON@)
+  bool banner = false;        // the comment stage chose the pass banner (commentpath= SIFTER)
+  std::string template_name;  // the message template a failure branch posts
 };
 
 // How the run ended, for its one line in the system log (run_log.h).

@@ -35,7 +35,7 @@ void AddDateLine(UploadRun& run) {
   if (!list) return;
   std::string text;
   for (const std::string& line : *list) text += DosTextLine(line);
-  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, text));
+  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, text, dos::LinkTarget::kFollowLink));
 }
 
 }  // namespace sift

@@ -32,7 +32,8 @@ void ShowMarker(UploadRun& run, int column, bool good) {
 
 // ReplaceDescriptionFile: the file's new lines, put in place whole.
 void ReplaceDescriptionFile(const UploadRun& run, const std::vector<std::string>& lines) {
-  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, TextOf(lines)));
+  ThrowIfDosError(
+      dos::ReplaceFile(run.door.description_path, TextOf(lines), dos::LinkTarget::kFollowLink));
 }
 
 }  // namespace

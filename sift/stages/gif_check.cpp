@@ -32,7 +32,8 @@ StageResult TestGif(UploadRun& run) {
     run.step_code = step::kGifRejection;
     return StageResult::kFailed;
   }
-  run.screen.ShowStagePass(kIntegrityRow, run.upload.name + " contains no errors.");
+  run.screen.ShowStagePass(kIntegrityRow,
+                           BlankControlCharacters(run.upload.name) + " contains no errors.");
   return StageResult::kPassed;
 }
 

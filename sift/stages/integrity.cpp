@@ -53,7 +53,8 @@ StageResult TakeDescSdiAsFileIdDiz(UploadRun& run) {
   if (dos::FileExists(desc_sdi) && !dos::FileExists(file_id_diz)) {
     dos::RenameFile(desc_sdi, file_id_diz);
   }
-  run.screen.ShowStagePass(kIntegrityRow, run.upload.name + " passed CRC tests.  ");
+  run.screen.ShowStagePass(kIntegrityRow,
+                           BlankControlCharacters(run.upload.name) + " passed CRC tests.  ");
   return StageResult::kPassed;
 }
 

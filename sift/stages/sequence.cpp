@@ -4,16 +4,22 @@
 #include <optional>
 #include <string_view>
 
+#include "sift/archive/archive_comment.h"
 #include "sift/failure/pass_upload.h"
 #include "sift/failure/reject_upload.h"
 #include "sift/run/upload_run.h"
+#include "sift/stages/added_file.h"
+#include "sift/stages/advertising_removal.h"
 #include "sift/stages/age_check.h"
 #include "sift/stages/classify.h"
+#include "sift/stages/date_line.h"
+#include "sift/stages/description_from_diz.h"
 #include "sift/stages/disk_images.h"
 #include "sift/stages/duplicate_check.h"
 #include "sift/stages/embedded_archives.h"
 #include "sift/stages/gif_check.h"
 #include "sift/stages/integrity.h"
+#include "sift/stages/pass_banner.h"
 #include "sift/stages/stage_result.h"
 #include "sift/stages/trashcan.h"
 #include "sift/stages/virus_scan.h"
@@ -52,6 +58,23 @@ StageResult VirusScan(UploadRun& run, SequenceState& state) {
   return result;
 }
 
+StageResult ArchiveComment(UploadRun& run, SequenceState&) {
+  ReplaceArchiveComment(run);
+  return StageResult::kPassed;
+}
+
+// A stage that changes the archive or the description and rejects nothing.
+template <void (*kStage)(UploadRun&)>
+StageResult Changes(UploadRun& run, SequenceState&) {
+  kStage(run);
+  return StageResult::kPassed;
+}
+
+StageResult AdvertisingRemoval(UploadRun& run, SequenceState&) {
+  RemoveAdvertising(run);
+  return StageResult::kPassed;
+}
+
 bool Archive(const UploadRun&, const SequenceState& state) {
   return state.kind == Kind::kArchive;
 }
@@ -68,8 +91,30 @@ bool Scanned(const UploadRun& run, const SequenceState& state) {
   return !run.config.scanpath.empty() && state.kind != Kind::kGif;
 }
 
+bool CommentReplaced(const UploadRun& run, const SequenceState& state) {
+  return state.virus_scan_passed && (run.outcome.zip || run.outcome.arj) &&
+         !run.config.commentpath.empty();
+}
+
 bool GifTested(const UploadRun& run, const SequenceState&) {
   return run.upload.extension == "GIF" && !run.config.pixspecpath.empty();
+}
+
+bool DescriptionFromDiz(const UploadRun& run, const SequenceState& state) {
+  return ArchiveOutsideTestMode(run, state) && !run.local_mode && !run.door.no_description &&
+         IsOn(run.config.dizindesc);
+}
+
+bool NotGif(const UploadRun& run, const SequenceState&) {
+  return run.upload.extension != "GIF";
+}
+
+bool DateLine(const UploadRun& run, const SequenceState& state) {
+  return NotGif(run, state) && !run.test_mode && IsOn(run.config.dateindesc);
+}
+
+bool MarkedForBanner(const UploadRun& run, const SequenceState&) {
+  return run.outcome.banner;
 }
 
 bool DuplicateChecked(const UploadRun& run, const SequenceState&) {
@@ -86,10 +131,14 @@ constexpr std::array kStages = {
     Stage{6, "embedded archives", Archive, Plain<TestEmbeddedArchives>, FailBranch::kEmbeddedCrc},
     Stage{7, "TD0 disk images", Archive, Plain<TestDiskImages>, FailBranch::kTd0},
     Stage{8, "virus scan", Scanned, VirusScan, FailBranch::kVirus},
-    // Stage 9 (archive comment) goes here.
-    // Stages 10 (advertising removal) and 11 (description from FILE_ID.DIZ) go here.
+    Stage{9, "archive comment", CommentReplaced, ArchiveComment, std::nullopt},
+    Stage{10, "advertising removal", Archive, AdvertisingRemoval, std::nullopt},
+    Stage{11, "description from FILE_ID.DIZ", DescriptionFromDiz, Changes<TakeDescriptionFromDiz>,
+          std::nullopt},
     Stage{12, "GIF test", GifTested, Plain<TestGif>, FailBranch::kGif},
-    // Stages 13 (date line), 14 (added file, upload date) and 15 (pass banner) go here.
+    Stage{13, "date line", DateLine, Changes<AddDateLine>, std::nullopt},
+    Stage{14, "added file, upload date", NotGif, Changes<AddSysopFile>, std::nullopt},
+    Stage{15, "pass banner", MarkedForBanner, Changes<SetPassBanner>, std::nullopt},
     Stage{16, "duplicate check", DuplicateChecked, Plain<CheckDuplicates>, FailBranch::kDuplicate},
 };
 

@@ -69,7 +69,8 @@ StageResult CheckTrashcan(UploadRun& run) {
       return StageResult::kFailed;
     }
   }
-  run.screen.ShowStagePass(kIntegrityRow, run.upload.name + " contains no errors.");
+  run.screen.ShowStagePass(kIntegrityRow,
+                           BlankControlCharacters(run.upload.name) + " contains no errors.");
   return StageResult::kPassed;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/base_check.h"
+#include "msgbase/mbf.h"
 #include "sift/boardfiles/caller_log.h"
 #include "sift/errors/run_abort.h"
 #include "sift/failure/failure_branches.h"
@@ -425,6 +427,59 @@ TEST_F(RejectUploadTest, NamesWithControlCharactersAreBlankedOnScreenOnly) {
   EXPECT_EQ(run->screen.shadow().TextAt(12, 39, 10), "A [2JB.ZIP");
   EXPECT_EQ(Read("PCB/PCBFail.Txt"), "There is a problem with A\x1b[2JB.ZIP\r\n");
   EXPECT_EQ(Read("FAIL/A\x1b[2JB.ZIP"), kUpload);
+}
+
+TEST_F(RejectUploadTest, TemplatesAndTheCommentJoinTheBranch) {
+  // A message base for conference 0: PCBOARD.DAT line 31 names the conference-names file,
+  // whose line 10 names the base.
+  std::string dat;
+  for (int line = 1; line <= 40; ++line)
+    dat += (line == 31 ? "C:\\PCB\\CNAMES" : "") + std::string("\r\n");
+  Write("PCB/PCBOARD.DAT", dat);
+  std::string names;
+  for (int line = 1; line <= 33; ++line)
+    names += (line == 10 ? "C:\\MSGS\\MAIN" : "") + std::string("\r\n");
+  Write("PCB/CNAMES", names);
+  std::filesystem::create_directories(dir_ / "MSGS");
+  std::string record1;
+  for (int i = 0; i < 3; ++i) {
+    const msgbase::Mbf zero = *msgbase::Mbf::FromWhole(0);
+    record1.append(zero.bytes.begin(), zero.bytes.end());
+  }
+  Write("MSGS/MAIN", record1 + std::string(116, ' '));
+  std::filesystem::create_directories(dir_ / "SIFT/MSG");
+  Write("SIFT/MSG/UsrVirus.Msg", "@SFILENAME@ @SPASSFAIL@ @SFAILREASON@\r\n");
+  Write("SIFT/MSG/SysVirus.Msg", "@SUSERNAME@ sent a virus\r\n");
+  Write("SIFT/MSG/GifFail.Msg", "@SFILENAME@ [@SPASSFAIL@]\r\n");
+
+  for (const FailBranch branch : {FailBranch::kVirus, FailBranch::kGif}) {
+    auto run = NewRun();
+    run->caller.user_name = "JOHN CALLER              ";
+    run->config.msgdir = "C:\\SIFT\\MSG\\";
+    run->config.sendusermsg = "Y";
+    run->config.sendsysopmsg = "Y";
+    run->config.commentpath = "SIFTER";
+    if (branch == FailBranch::kGif) Write("UP/FILE.ZIP", kUpload);
+    sift::RejectUpload(*run, branch);
+    // The comment step of the virus branch marks the archive for the banner; the GIF branch
+    // has none.
+    EXPECT_EQ(run->outcome.banner, branch == FailBranch::kVirus);
+  }
+  std::vector<std::pair<std::string, std::string>> messages;
+  const msgbase::CheckReport report = msgbase::CheckBase(
+      "C:\\MSGS\\MAIN",
+      [&](const msgbase::StoredMessage& m) {  // The text records end each line with 0xE3.
+        messages.emplace_back(m.header.to, m.text_records.substr(0, m.text_records.find('\xe3')));
+      });
+  EXPECT_TRUE(report.clean());
+  // The virus branch posts to the caller, then to the sysop, after setting FAILED; the GIF
+  // branch posts without it (the macro then reads "passed").
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].first, "JOHN CALLER              ");
+  EXPECT_EQ(messages[0].second, "FILE.ZIP FAILED VIRUS DETECTED!");
+  EXPECT_EQ(messages[1].first, "SYSOP                    ");
+  EXPECT_EQ(messages[1].second, "JOHN CALLER sent a virus");
+  EXPECT_EQ(messages[2].second, "FILE.ZIP [passed]");  // no FAILED word set
 }
 
 TEST_F(RejectUploadTest, PassShowsTheBottomLineAndWritesNothing) {

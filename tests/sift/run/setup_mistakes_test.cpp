@@ -14,6 +14,7 @@
 #include "sift/text/text_lines.h"
 #include "support/run_program.h"
 #include "support/sift_board.h"
+#include "support/small_disk.h"
 #include "support/syslog_listener.h"
 #include "support/testenv.h"
 
@@ -40,7 +41,9 @@ Outcome RunWithDrives(const SiftBoard& board, const std::vector<std::string>& ar
   const testing_support::ProgramRun run =
       testing_support::RunBuiltProgram("sift", args, board.Host("NODE"), board.Host("console.out"));
   EXPECT_EQ(run.exit_code, 0);
-  return {run.output, log.Lines()};
+  // A datagram to a local socket is queued before sendto returns: the child has sent all it
+  // will.
+  return {run.output, log.Lines(100)};
 }
 
 TEST(SetupMistakesTest, EachMistakeIsReportedAndLogged) {
@@ -186,14 +189,59 @@ TEST(SetupMistakesTest, EveryRunLogsOneLine) {
   }
 }
 
-TEST(SetupMistakesTest, AnErrorLogThatIsAFifoDoesNotHoldUpTheRun) {
+TEST(SetupMistakesTest, FifosInThePlaceOfFilesDoNotHoldUpTheRun) {
+  struct Case {
+    std::string fifo;
+    std::string step;             // of the one report
+    bool board_complete = false;  // else PCBOARD.DAT is missing, so that every run ends in a report
+  };
+  const Case cases[] = {
+      {"NODE/SIFT.ERR", ""},  // the report then goes to standard error
+      {"SIFT/SIFT000.CFG", StepText(step::kChooseConfigFile)},
+      {"PCB/PCBOARD.SYS", StepText(step::kLocatePcboardSys)},
+      {"PCB/PCBOARD.DAT", StepText(step::kLocatePcboardDat)},
+      {"SIFT/SERROR.DAT", StepText(step::kLocatePcboardDat)},
+      {"PCB/UPDESC.1", "", true},  // no description: the default one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    SiftBoard board;
+    if (!c.board_complete) board.Remove("PCB/PCBOARD.DAT");
+    board.Remove(c.fifo);
+    ASSERT_EQ(mkfifo(board.Host(c.fifo).c_str(), 0600), 0);
+    const auto result = board.Run(board.StandardArgs());
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_LT(result.seconds, 20.0);
+    if (c.board_complete) {
+      EXPECT_EQ(board.ErrorLog(), "");
+      EXPECT_NE(result.console.find("LOCAL mode, or no description found"), std::string::npos);
+    } else if (c.step.empty()) {
+      EXPECT_NE(result.console.find("FUBAR Number: 700"), std::string::npos);
+    } else {
+      EXPECT_EQ(FubarNumbers(board.ErrorLog()), std::vector<std::string>{c.step});
+    }
+  }
+}
+
+TEST(SetupMistakesTest, AFullDiskLeavesTheErrorLogAsItWas) {
+  testing_support::SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.why_not();
   SiftBoard board;
   board.Remove("PCB/PCBOARD.DAT");
-  ASSERT_EQ(mkfifo(board.Host("NODE/SIFT.ERR").c_str(), 0600), 0);
-  const auto result = board.Run(board.StandardArgs());
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_LT(result.seconds, 20.0);
-  EXPECT_NE(result.console.find("FUBAR Number: 700"), std::string::npos);
+  // The current directory, and so SIFT.ERR, is on the full disk; a few bytes of the report
+  // would still fit on the log's last page.
+  const std::string old_log(4090, 'L');
+  testing_support::WriteFile(disk / "SIFT.ERR", old_log);
+  disk.Fill();
+  ScopedEnv drives("DOSDRIVES", "C=" + board.root().string());
+  ScopedEnv sifter("SIFTER", "C:\\WORK");
+  ScopedEnv console("DOSCONSOLE", "raw");
+  const testing_support::ProgramRun run = testing_support::RunBuiltProgram(
+      "sift", board.StandardArgs(), disk.path(), board.Host("console.out"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("FUBAR Number: 700"), std::string::npos);
+  EXPECT_EQ(testing_support::ReadFile(disk / "SIFT.ERR"), old_log);
+  EXPECT_FALSE(board.Exists("WORK"));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST_F(SequenceTest, StagesByKindModeAndKeys) {
     std::string zdcspath;
     std::vector<std::pair<std::string, int>> codes;
     std::vector<std::string> tools;
+    std::string commentpath = "";
   };
   const std::vector<Case> cases = {
       {"archive",
@@ -79,6 +80,30 @@ TEST_F(SequenceTest, StagesByKindModeAndKeys) {
        "C:\\BIN\\ZDCS",
        {{"SCAN", 1}},
        {"SCAN"}},
+      {"comment after a passed scan",
+       "FILE.ZIP",
+       false,
+       "C:\\BIN\\SCAN",
+       "",
+       {},
+       {"UNZIP", "UNZIP", "SCAN", "RECOMP"},
+       "C:\\COMMENT.TPL"},
+      {"no comment without a scan",
+       "FILE.ZIP",
+       false,
+       "",
+       "",
+       {},
+       {"UNZIP", "UNZIP"},
+       "C:\\COMMENT.TPL"},
+      {"no comment for an LZH",
+       "FILE.LZH",
+       false,
+       "C:\\BIN\\SCAN",
+       "",
+       {},
+       {"LHA", "UNZIP", "SCAN"},
+       "C:\\COMMENT.TPL"},
       {"GIF failure stops", "PIC.GIF", false, "", "C:\\BIN\\ZDCS", {{"PIXSPEC", 40}}, {"PIXSPEC"}},
   };
   for (const Case& c : cases) {
@@ -98,8 +123,11 @@ TEST_F(SequenceTest, StagesByKindModeAndKeys) {
     run_.local_mode = true;  // the failure branches write no caller log here
     run_.config.scanpath = c.scanpath;
     run_.config.zdcspath = c.zdcspath;
+    run_.config.commentpath = c.commentpath;
+    run_.config.recompath = "C:\\BIN\\RECOMP";
+    Write("COMMENT.TPL", "Tested on @SBBSNAME@\r\n");
     run_.config.agedays = 100000;
-    run_.config.ok_extensions = {"ZIP", "ARJ", "TXT", "GIF"};
+    run_.config.ok_extensions = {"ZIP", "LZH", "ARJ", "TXT", "GIF"};
     run_.config.gif_enabled = true;
     SetUpload(c.upload, "bytes");
 

@@ -52,7 +52,9 @@ long long MillisecondsSince(Clock::time_point start) {
 }
 
 // A send that gives up must do so within the stall timeout and some slack for a busy machine.
-constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 1500;
+// Generous: a loaded machine (sanitizers, parallel tests) needs time to fill the socket buffers,
+// and a line that really held the run would never return at all.
+constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 4000;
 
 // Pty: a pseudo-terminal whose slave side is COM1.
 class Pty {

@@ -181,70 +181,6 @@ TEST_F(DosFileTest, ExclusiveLockWaitsForTheHolder) {
   EXPECT_TRUE(acquired.load());
 }
 
-TEST_F(DosFileTest, ReadWriteCreateKeepsWhatIsThere) {
-  auto [error, file] = DosFile::Open("C:\\New.Ndx", DosFile::Mode::kReadWriteCreate);
-  ASSERT_EQ(error, 0);
-  ASSERT_EQ(file.Seek(8), 0);
-  ASSERT_EQ(file.Write("ab"), 0);
-  ASSERT_EQ(file.Close(), 0);
-  EXPECT_EQ(ReadFile(root_ / "New.Ndx"), std::string(8, '\0') + "ab");
-  auto [again_error, again] = DosFile::Open("C:\\NEW.NDX", DosFile::Mode::kReadWriteCreate);
-  ASSERT_EQ(again_error, 0);
-  ASSERT_EQ(again.Write("x"), 0);
-  ASSERT_EQ(again.Close(), 0);
-  EXPECT_EQ(ReadFile(root_ / "New.Ndx"), "x" + std::string(7, '\0') + "ab");
-}
-
-TEST_F(DosFileTest, RecordLockWaitIsBounded) {
-  WriteFile(root_ / "MSGS", std::string(256, ' '));
-  auto [error, holder] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
-  ASSERT_EQ(error, 0);
-  auto [second_error, second] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
-  ASSERT_EQ(second_error, 0);
-  ASSERT_EQ(holder.LockRecordsExclusive(0), 0);
-  // Two open files of one process exclude each other.
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(second.LockRecordsExclusive(200), 33);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-  EXPECT_EQ(second.LockRecordsExclusive(0), 33);
-  ASSERT_EQ(holder.UnlockRecords(), 0);
-  EXPECT_EQ(second.LockRecordsExclusive(0), 0);
-  // Closing another descriptor of the same file leaves the lock in place.
-  EXPECT_EQ(holder.Close(), 0);
-  auto [third_error, third] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
-  ASSERT_EQ(third_error, 0);
-  EXPECT_EQ(third.LockRecordsExclusive(50), 33);
-  EXPECT_EQ(second.Close(), 0);
-  EXPECT_EQ(third.LockRecordsExclusive(0), 0);
-  // Only a file open for writing takes the lock.
-  auto [read_error, reader] = DosFile::Open("C:\\MSGS", DosFile::Mode::kRead);
-  ASSERT_EQ(read_error, 0);
-  EXPECT_NE(reader.LockRecordsExclusive(0), 0);
-}
-
-TEST_F(DosFileTest, RecordLockMeetsAnotherProgramsClassicRecordLock) {
-  // A DOS emulator or file server maps a board's share locks to classic fcntl record locks;
-  // python's lockf takes exactly such a lock, on bytes 0-9 only.
-  WriteFile(root_ / "MSGS", std::string(256, ' '));
-  const fs::path ready = root_ / "ready";
-  std::thread other([&] {
-    dos::RunHostProgram({"python3", "-c",
-                         "import fcntl, os, sys, time\n"
-                         "f = open(sys.argv[1], 'r+b')\n"
-                         "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB, 10, 0)\n"
-                         "open(sys.argv[2], 'w').close()\n"
-                         "time.sleep(1)\n",
-                         (root_ / "MSGS").string(), ready.string()});
-  });
-  for (int i = 0; i < 500 && !fs::exists(ready); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(fs::exists(ready));
-  auto [error, file] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
-  ASSERT_EQ(error, 0);
-  EXPECT_EQ(file.LockRecordsExclusive(100), 33);
-  EXPECT_EQ(file.LockRecordsExclusive(5000), 0);  // once the other program has ended
-  other.join();
 using testing_support::SmallDisk;
 
 // Opens that must not block: a FIFO without a writer or reader and a device are refused at once
@@ -364,6 +300,72 @@ TEST(DosFileFullDisk, ReplaceAndAppendLeaveTheOldFile) {
   // What fits whole still goes in.
   EXPECT_EQ(dos::AppendToFile("C:\\LOG.TXT", "line\r\n"), 0);
   EXPECT_EQ(ReadFile(disk / "LOG.TXT"), old_text + "line\r\n");
+}
+
+TEST_F(DosFileTest, ReadWriteCreateKeepsWhatIsThere) {
+  auto [error, file] = DosFile::Open("C:\\New.Ndx", DosFile::Mode::kReadWriteCreate);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(file.Seek(8), 0);
+  ASSERT_EQ(file.Write("ab"), 0);
+  ASSERT_EQ(file.Close(), 0);
+  EXPECT_EQ(ReadFile(root_ / "New.Ndx"), std::string(8, '\0') + "ab");
+  auto [again_error, again] = DosFile::Open("C:\\NEW.NDX", DosFile::Mode::kReadWriteCreate);
+  ASSERT_EQ(again_error, 0);
+  ASSERT_EQ(again.Write("x"), 0);
+  ASSERT_EQ(again.Close(), 0);
+  EXPECT_EQ(ReadFile(root_ / "New.Ndx"), "x" + std::string(7, '\0') + "ab");
+}
+
+TEST_F(DosFileTest, RecordLockWaitIsBounded) {
+  WriteFile(root_ / "MSGS", std::string(256, ' '));
+  auto [error, holder] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
+  ASSERT_EQ(error, 0);
+  auto [second_error, second] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
+  ASSERT_EQ(second_error, 0);
+  ASSERT_EQ(holder.LockRecordsExclusive(0), 0);
+  // Two open files of one process exclude each other.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(second.LockRecordsExclusive(200), 33);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(second.LockRecordsExclusive(0), 33);
+  ASSERT_EQ(holder.UnlockRecords(), 0);
+  EXPECT_EQ(second.LockRecordsExclusive(0), 0);
+  // Closing another descriptor of the same file leaves the lock in place.
+  EXPECT_EQ(holder.Close(), 0);
+  auto [third_error, third] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
+  ASSERT_EQ(third_error, 0);
+  EXPECT_EQ(third.LockRecordsExclusive(50), 33);
+  EXPECT_EQ(second.Close(), 0);
+  EXPECT_EQ(third.LockRecordsExclusive(0), 0);
+  // Only a file open for writing takes the lock.
+  auto [read_error, reader] = DosFile::Open("C:\\MSGS", DosFile::Mode::kRead);
+  ASSERT_EQ(read_error, 0);
+  EXPECT_NE(reader.LockRecordsExclusive(0), 0);
+}
+
+TEST_F(DosFileTest, RecordLockMeetsAnotherProgramsClassicRecordLock) {
+  // A DOS emulator or file server maps a board's share locks to classic fcntl record locks;
+  // python's lockf takes exactly such a lock, on bytes 0-9 only.
+  WriteFile(root_ / "MSGS", std::string(256, ' '));
+  const fs::path ready = root_ / "ready";
+  std::thread other([&] {
+    dos::RunHostProgram({"python3", "-c",
+                         "import fcntl, os, sys, time\n"
+                         "f = open(sys.argv[1], 'r+b')\n"
+                         "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB, 10, 0)\n"
+                         "open(sys.argv[2], 'w').close()\n"
+                         "time.sleep(1)\n",
+                         (root_ / "MSGS").string(), ready.string()});
+  });
+  for (int i = 0; i < 500 && !fs::exists(ready); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(ready));
+  auto [error, file] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(file.LockRecordsExclusive(100), 33);
+  EXPECT_EQ(file.LockRecordsExclusive(5000), 0);  // once the other program has ended
+  other.join();
 }
 
 }  // namespace

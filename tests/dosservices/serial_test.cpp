@@ -55,8 +55,10 @@ long long MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A send that gives up must do so within the stall timeout and some slack for a busy machine.
-constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 1500;
+// A send that gives up must do so within the stall timeout and some slack: a loaded machine
+// (sanitizers, parallel tests) needs time to fill the socket buffers, and a line that really
+// held the run would never return at all.
+constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 4000;
 
 // Pty: a pseudo-terminal whose slave side is COM1.
 class Pty {

@@ -14,13 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "support/childscript.h"
 #include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace sift_test {
 
-// The 34 keys with harmless values; the outside programs do not exist on the board.
+// The 34 keys with harmless values. The only outside program on the board is the runner
+// C:\BIN\NORUNNER (UnpackingRunnerScript): every tool passes at once, and the unpacker leaves one
+// fresh member, so that the default upload passes the test sequence.
 std::vector<std::string> BaseConfigLines();
+
+// UnpackingRunnerScript: shell lines for a runner: when the tool is C:\BIN\UNZIP, an empty
+// README.TXT is put into the work directory named by the last argument. Tests that write their
+// own runner start it with these lines to keep the default upload passing.
+std::string UnpackingRunnerScript(const std::filesystem::path& root);
 
 // ConfigText: lines joined with CR LF.
 std::string ConfigText(const std::vector<std::string>& lines);
@@ -123,10 +131,22 @@ inline std::string PcboardSys(const PcboardSysFields& fields) {
   return record;
 }
 
+inline std::string UnpackingRunnerScript(const std::filesystem::path& root) {
+  return "case \"$1\" in *UNZIP)\n"
+         "  for a; do w=$a; done\n"
+         "  w=${w%\\\\}; w=$(printf '%s' \"$w\" | tr '\\\\' '/')\n"
+         "  case \"$w\" in [Cc]:*) w='" +
+         root.string() +
+         "'${w#??} ;; esac\n"
+         "  [ -d \"$w\" ] && : > \"$w/README.TXT\" ;;\n"
+         "esac\n";
+}
+
 inline SiftBoard::SiftBoard() {
   for (const char* dir : {"PCB", "SIFT", "UP", "LOG", "NODE", "BIN"}) {
     std::filesystem::create_directory(temp_.path() / dir);
   }
+  testing_support::WriteScript(Host("BIN/NORUNNER"), UnpackingRunnerScript(root()) + "exit 0");
   Write("PCB/PCBOARD.SYS", PcboardSys({}));
   WritePcboardDat({});
   Write("PCB/UPDESC.1",

@@ -41,12 +41,14 @@ std::vector<std::string> ConfigWithout(const std::string& key) {
   return lines;
 }
 
-// The runner of outside programs replaces the work directory by a plain file, so that it cannot
-// be removed at the end of the run.
+// The delete program run at the end replaces the work directory by a plain file, so that it
+// cannot be removed.
 void MakeWorkDirUnremovable(const SiftBoard& board) {
   const std::string work = board.Host("NODE/SIFT.DIR").string();
   testing_support::WriteScript(board.Host("BIN/RUNNER"),
-                               "rm -rf '" + work + "' && : > '" + work + "'");
+                               sift_test::UnpackingRunnerScript(board.root()) +
+                                   "case \"$1\" in *DELF) rm -rf '" + work + "' && : > '" + work +
+                                   "' ;; esac");
   std::vector<std::string> lines = BaseConfigLines();
   lines.push_back("sshellpath=C:\\BIN\\RUNNER");
   board.Write("SIFT/SIFT000.CFG", ConfigText(lines));

@@ -254,14 +254,19 @@ TEST(StartupTest, AnExistingWorkDirectoryIsWipedAndTheRunRemovesIt) {
 TEST(StartupTest, EndOfRunRunsTheDeleteProgramThroughTheRunner) {
   SiftBoard board;
   // The runner records the command tail it was given, one argument a line.
-  testing_support::WriteScript(
-      board.Host("BIN/RUNNER"),
-      "printf '%s\\n' \"$@\" >> '" + board.Host("runner.log").string() + "'");
+  testing_support::WriteScript(board.Host("BIN/RUNNER"),
+                               sift_test::UnpackingRunnerScript(board.root()) +
+                                   "printf '%s\\n' \"$@\" >> '" +
+                                   board.Host("runner.log").string() + "'");
   std::vector<std::string> lines = BaseConfigLines();
   lines.push_back("sshellpath=C:\\BIN\\RUNNER");
   board.Write("SIFT/SIFT000.CFG", ConfigText(lines));
   board.Run(board.StandardArgs());
-  EXPECT_EQ(board.Read("runner.log"), "C:\\BIN\\DELF\nSIFT.DIR\\*.*\n");
+  // The unpacking of the upload comes first; the delete program is the last run.
+  const std::string log = board.Read("runner.log");
+  const std::string delf = "C:\\BIN\\DELF\nSIFT.DIR\\*.*\n";
+  ASSERT_GE(log.size(), delf.size());
+  EXPECT_EQ(log.substr(log.size() - delf.size()), delf);
   EXPECT_FALSE(board.WorkDirLeft());
   EXPECT_EQ(board.ErrorLog(), "");
 }

@@ -39,6 +39,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_STRIP_FILES ON)
 # The archivers and the virus scanner the adapters run, and the shared libraries the programs
 # link (the C++ runtime of pixspec is linked in, that of the others is not).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -154,7 +154,7 @@ TEST_F(DuplicateEndToEnd, IndexedBoardRefusesCopiesAndPostsNewFiles) {
     EXPECT_EQ(board_.ErrorLog(), "");
     EXPECT_FALSE(board_.WorkDirLeft());
     if (c.reason.empty()) {
-      EXPECT_EQ(board_.Read("UP/" + c.upload), bytes);
+      EXPECT_TRUE(board_.Read("UP/" + c.upload) == bytes) << "the posted upload was changed";
       EXPECT_FALSE(board_.Exists("FAIL/" + c.upload));
       EXPECT_FALSE(board_.Exists("PCB/PCBPass.Txt"));
       EXPECT_EQ(board_.Read("LOG/CALLER1"), "");
@@ -162,7 +162,8 @@ TEST_F(DuplicateEndToEnd, IndexedBoardRefusesCopiesAndPostsNewFiles) {
       EXPECT_NE(result.console.find("File passed."), std::string::npos);
     } else {
       EXPECT_FALSE(board_.Exists("UP/" + c.upload));
-      EXPECT_EQ(board_.Read("FAIL/" + c.upload), bytes);
+      EXPECT_TRUE(board_.Exists("FAIL/" + c.upload) && board_.Read("FAIL/" + c.upload) == bytes)
+          << "the fail directory holds no copy of the upload";
       EXPECT_TRUE(board_.Exists("PCB/PCBPass.Txt"));
       EXPECT_NE(board_.Read("LOG/CALLER1").find("      Sifter > " + c.upload + " : " + c.reason),
                 std::string::npos);

@@ -64,6 +64,8 @@ std::string FindKeyValue(const std::vector<std::string>& lines, std::string_view
 }
 
 Verdict JudgeKey(std::string_view key, std::string_view value) {
+  // SIFTER is no file: it asks sift for its own pass banner as the archive comment.
+  if (key == "commentpath=" && value == "SIFTER") return Verdict::kOk;
   if (value != "NONE") {
     switch (CheckKindOf(key)) {
       case KeyCheck::kDirectory:

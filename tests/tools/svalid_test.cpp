@@ -53,6 +53,14 @@ TEST(SvalidReportLineTest, ColumnsAndTheWrapRule) {
   }
 }
 
+TEST(SvalidJudgeTest, CommentPathSifterIsThePassBannerNotAFile) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  EXPECT_EQ(tools::JudgeKey("commentpath=", "SIFTER"), Verdict::kOk);
+  EXPECT_EQ(tools::JudgeKey("commentpath=", "C:\\NO\\SUCH.TPL"), Verdict::kInvalidPath);
+  EXPECT_EQ(tools::JudgeKey("addfilepath=", "SIFTER"), Verdict::kInvalidPath);
+}
+
 TEST(SvalidKeyValueTest, LookupRules) {
   const std::vector<std::string> lines = {
       "; comment line", "ZipPath=   d:\\pkzip.exe  ",     " scanpath=D:\\SCAN.EXE", "agedays=10",

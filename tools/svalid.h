@@ -41,8 +41,8 @@ KeyCheck CheckKindOf(std::string_view key);
 // case), upper-cased except for bbsname=, without leading and trailing spaces; "" when none.
 std::string FindKeyValue(const std::vector<std::string>& lines, std::string_view key);
 
-// JudgeKey: the verdict for a key's value; NONE is never tested for existence, nor commentpath=SIFTER
-// (the pass banner).
+// JudgeKey: the verdict for a key's value; NONE is never tested for existence, nor
+// commentpath=SIFTER (the pass banner).
 Verdict JudgeKey(std::string_view key, std::string_view value);
 
 // ReportLine: the report text for one key, with its CR LF line end(s).

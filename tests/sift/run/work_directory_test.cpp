@@ -145,10 +145,12 @@ TEST(WorkDirectoryTest, OwnLeftoversAndEmptyDirectoriesAreUsedAndRemoved) {
         board.Write(file, "old");
       }
     }
-    // The runner of outside programs records what the work directory holds when the delete
-    // program is run at the end: the stamp, and nothing left over.
+    // The runner of outside programs unpacks one member and records what the work directory
+    // holds when the delete program is run at the end: the stamp and the member, nothing left
+    // over.
     testing_support::WriteScript(board.Host("BIN/RUNNER"),
-                                 "ls -A '" + board.Host("NODE/SIFT.DIR").string() + "' > '" +
+                                 sift_test::UnpackingRunnerScript(board.root()) + "ls -A '" +
+                                     board.Host("NODE/SIFT.DIR").string() + "' > '" +
                                      board.Host("seen.txt").string() + "'");
     std::vector<std::string> lines = BaseConfigLines();
     lines.push_back("sshellpath=C:\\BIN\\RUNNER");
@@ -157,7 +159,7 @@ TEST(WorkDirectoryTest, OwnLeftoversAndEmptyDirectoriesAreUsedAndRemoved) {
     const auto result = board.Run(board.StandardArgs());
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(board.ErrorLog(), "");
-    EXPECT_EQ(board.Read("seen.txt"), std::string(sift::kWorkDirStamp) + "\n");
+    EXPECT_EQ(board.Read("seen.txt"), std::string(sift::kWorkDirStamp) + "\nREADME.TXT\n");
     EXPECT_FALSE(board.WorkDirLeft());
     ExpectCanariesAlive(board);
   }

@@ -136,6 +136,23 @@ for upload in GOODFILE.ARJ GOODFILE.LZH BADCRC.ZIP OLDFILE.ZIP NESTED.LZH INFECT
   show_board "$upload"
 done
 
+say "sift passes NEWTOOL.ZIP as a caller's upload: advertising removed, FILE_ID.DIZ as the description, banner as the comment"
+printf 'A new tool, never seen on this board.\r\n' >"$work/TOOL.DOC"
+printf 'Call the Other Board today!\r\n' >"$work/BBSAD.TXT"
+printf 'New tool 2.1 - converts things into\r\nother things, quickly.\r\n' >"$work/FILE_ID.DIZ"
+(cd "$work" && zip -q "$c/UPLOADS/NEWTOOL.ZIP" TOOL.DOC BBSAD.TXT FILE_ID.DIZ)
+printf 'members before: %s\n' "$(unzip -Z1 "$c/UPLOADS/NEWTOOL.ZIP" | paste -sd' ')"
+upload_description NEWTOOL.ZIP "Uploaded by a caller"
+rm -f "$c/PCB/PCBFail.Txt"
+: >"$c/PCB/CALLER"
+(cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\NEWTOOL.ZIP' 'C:\PCB' 'C:\SIFT') || true
+printf '\033[0m\n'
+show_board NEWTOOL.ZIP
+printf 'members after:  %s\n' "$(unzip -Z1 "$c/UPLOADS/NEWTOOL.ZIP" | paste -sd' ')"
+printf 'new description (UPDESC):\n%s\n' "$(tr -d '\r' <"$c/PCB/UPDESC.")"
+printf 'archive comment (CP437 shown as UTF-8):\n'
+unzip -z "$c/UPLOADS/NEWTOOL.ZIP" | tail -n +2 | iconv -f CP437 -t UTF-8 || true
+
 say "sift on an upload that never arrived"
 (cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\MISSING.ZIP' 'C:\PCB' 'C:\SIFT' LOCAL) || true
 printf '\033[0m\n'

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the duplicate checker's header-reader fuzzers (ZIP, ARJ, LZH) one after another, each for
 # a set time (seconds, default 600), niced, seeded with archives made by the real archivers
-# (whole, cut short, and behind a program stub). Findings (crash-*, leak-*, timeout-*) land in
+# (whole, cut short, and behind a self-extractor's program). Findings (crash-*, leak-*, timeout-*) land in
 # fuzz/build/dupcheck-findings/<kind>/.
 #   fuzz/run-dupcheck-fuzz.sh 600 [zip arj lzh]
 set -eu

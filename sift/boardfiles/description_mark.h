@@ -25,7 +25,8 @@ std::string UpdescMarkLine(std::string_view fail_reason);
 struct DoorNamMark {
   enum class Outcome {
     kMarked,       // lines holds the list with the mark
-    kNoEntry,      // no line equals the spec, or the entry line is the last one: list unchanged
+    kNoEntry,      // no line equals the upload argument, or the entry line is the last one: list
+                   // unchanged
     kNoEmptyLine,  // the entry is not closed by an empty line (reading on would pass the end)
   };
   Outcome outcome = Outcome::kNoEntry;

@@ -45,7 +45,8 @@ std::string StampPath(const UploadRun& run) {
   return path + std::string(kWorkDirStamp);
 }
 
-// The directory of the upload: the spec's drive and directory, the current directory without.
+// The directory of the upload: the drive and directory of the upload argument, else the current
+// directory.
 std::string UploadDirectory(const UploadRun& run) {
   const dos::FileSpecParts parts = dos::PARSEFSP(run.upload.path);
   std::string dir = parts.drive.empty() ? "" : parts.drive + ":";

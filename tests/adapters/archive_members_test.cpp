@@ -27,13 +27,13 @@ TEST(ArchiveMembers, ReadsTheNamesOfEachKind) {
 }
 
 TEST(ArchiveMembers, ProgramInFrontIsSkipped) {
-  const std::string stub(3000, 'M');
+  const std::string loader(3000, 'M');
   const std::vector<Member> members = {{"A.TXT", "a"}};
-  EXPECT_EQ(adapters::ListZipMembers(stub + adapter_test::ZipArchive(members, kWhen)).names,
+  EXPECT_EQ(adapters::ListZipMembers(loader + adapter_test::ZipArchive(members, kWhen)).names,
             Names{"A.TXT"});
-  EXPECT_EQ(adapters::ListLzhMembers(stub + adapter_test::LzhArchive(members, kWhen)).names,
+  EXPECT_EQ(adapters::ListLzhMembers(loader + adapter_test::LzhArchive(members, kWhen)).names,
             Names{"A.TXT"});
-  EXPECT_EQ(adapters::ListArjMembers(stub + adapter_test::ArjArchive(members, kWhen)).names,
+  EXPECT_EQ(adapters::ListArjMembers(loader + adapter_test::ArjArchive(members, kWhen)).names,
             Names{"A.TXT"});
 }
 

@@ -238,7 +238,7 @@ TEST_F(Extraction, ShellCharactersInNamesReachNoShell) {
 // and a ZIP made on DOS with backslashes in its names. The extractors take them; a flipped byte
 // in member data is still damage.
 TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
-  const std::string stub = "MZ" + std::string(3000, '\x90');
+  const std::string loader = "MZ" + std::string(3000, '\x90');
   struct Case {
     std::string why;
     const Kind& kind;
@@ -247,7 +247,7 @@ TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
   std::vector<Case> cases;
   for (const Kind& kind : kKinds) {
     cases.push_back({std::string("self-extracting ") + kind.name, kind,
-                     stub + ReadFile(MakeReal(kind, "PLAIN"))});
+                     loader + ReadFile(MakeReal(kind, "PLAIN"))});
   }
   cases.push_back(
       {"backslash names made on DOS", kKinds[0],
@@ -285,7 +285,7 @@ TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
   ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC",
                                   {"zip", "-q", (tmp_ / "UP" / "LOCKED.ZIP").string(), "B.DAT"}),
             0);
-  WriteFile(tmp_ / "UP" / "LOCKSFX.ZIP", stub + ReadFile(tmp_ / "UP" / "LOCKED.ZIP"));
+  WriteFile(tmp_ / "UP" / "LOCKSFX.ZIP", loader + ReadFile(tmp_ / "UP" / "LOCKED.ZIP"));
   auto run = Extract(kKinds[0], "C:\\UP\\LOCKSFX.ZIP");
   EXPECT_GT(run.code, 0) << run.output;
 }

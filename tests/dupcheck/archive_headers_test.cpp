@@ -83,7 +83,7 @@ TEST(ArchiveHeadersTest, RealArchivesListEveryMemberWithItsContentIdentity) {
     // FILE_ID.DIZ takes no part; the ten others do, once each.
     EXPECT_EQ(dupcheck::DistinctMembers(listing.members).size(), 10u);
 
-    // Behind a program stub (a self-extractor) the archive is still found and read.
+    // Behind a self-extractor's program the archive is still found and read.
     const std::string sfx = "MZ" + std::string(3000, '\x90') + bytes;
     EXPECT_EQ(Detect(sfx), c.kind);
     EXPECT_EQ(Read(c.kind, sfx).members.size(), members.size());

@@ -39,7 +39,8 @@ TEST(DescriptionMarkTest, DoorNamEntryGetsTheMarkBeforeItsEmptyLine) {
        {spec, "| one", "", spec, "| again", ""},
        DoorNamMark::Outcome::kMarked,
        {spec, "| one", mark, "", spec, "| again", ""}},
-      // The entry line must equal the spec: a line that only holds it is another upload's.
+      // The entry line must equal the upload argument: a line that only holds it is another
+      // upload's.
       {"no equal line",
        {"C:\\UP\\FILE.ZIPX", "| x", "", "c:\\up\\file.zip", "| y", ""},
        DoorNamMark::Outcome::kNoEntry,

@@ -196,10 +196,10 @@ TEST_F(RealPartsTest, GifsThroughPixspec) {
 TEST_F(RealPartsTest, SelfExtractorTestedOnlyWithExeAccepted) {
   Member("README.TXT", "A sample program.\r\n");
   Pack("zip", src_ / "PAYLOAD.ZIP", {"README.TXT"});
-  const std::string stub =
+  const std::string loader =
       "MZ" + std::string(30, '\0') + "PKWARE Inc. self-extractor" + std::string(40, '\0');
-  WriteFile(src_ / "SFX.EXE", stub + ReadFile(src_ / "PAYLOAD.ZIP"));
-  Host(src_, {"zip", "-q", "-A", "SFX.EXE"});  // offsets fixed for the stub in front
+  WriteFile(src_ / "SFX.EXE", loader + ReadFile(src_ / "PAYLOAD.ZIP"));
+  Host(src_, {"zip", "-q", "-A", "SFX.EXE"});  // offsets fixed for the loader in front
 
   fs::copy_file(src_ / "SFX.EXE", board_.Host("UP/SFX.EXE"));
   config_.emplace_back("okextensions=ZIP;EXE");

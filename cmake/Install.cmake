@@ -21,11 +21,15 @@ install(TARGETS ${SIFT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/adapters/signatures/sift-test.ndb
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# A sample board home: configuration, error texts and the message templates, to copy and edit.
+# A sample board home laid out as the sample configuration expects it: configuration, error
+# texts, the three lists (empty) and the message templates in MSGS/, to copy and edit.
 file(GLOB SIFT_BOARD_TEMPLATES ${PROJECT_SOURCE_DIR}/board/*.Msg)
 install(FILES ${PROJECT_SOURCE_DIR}/board/SIFT000.CFG ${PROJECT_SOURCE_DIR}/board/SERROR.DAT
-              ${SIFT_BOARD_TEMPLATES}
+              ${PROJECT_SOURCE_DIR}/board/ADCRC.LST ${PROJECT_SOURCE_DIR}/board/ADNAMES.LST
+              ${PROJECT_SOURCE_DIR}/board/TRASHCAN.LST
         DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/board)
+install(FILES ${SIFT_BOARD_TEMPLATES} DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/board/MSGS)
+install(DIRECTORY DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/board/FAIL)
 
 file(GLOB SIFT_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sift)

@@ -47,6 +47,15 @@ long long MillisecondsSince(Clock::time_point start) {
 // held the run would never return at all.
 constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 4000;
 
+// ExpectNoLine: COM3 named `target` does not open, and says why with the DOS error.
+void ExpectNoLine(const std::string& target, int error) {
+  SCOPED_TRACE(target);
+  ScopedEnv com3("DOSCOM3", target);
+  auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
+  EXPECT_EQ(result.error, error);
+  EXPECT_FALSE(result.line);
+}
+
 TEST(ComPortTest, UartBasesAndHostTargets) {
   struct BaseCase {
     int base;
@@ -233,13 +242,7 @@ TEST(SocketLineTest, TargetsThatCannotConnect) {
       {"tcp::23", 3},
       {"tcp:no-such-host.invalid:23", 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    ScopedEnv com3("DOSCOM3", c.target);
-    auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_FALSE(result.line);
-  }
+  for (const Case& c : cases) ExpectNoLine(c.target, c.error);
 }
 
 // A board hands the door its caller as an open descriptor: "fd:N" in DOSCOMn.
@@ -347,13 +350,7 @@ TEST(InheritedLineTest, DescriptorsThatAreNoLine) {
       {"fd:4x", 3},
       {"fd:99999999999", 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    ScopedEnv com3("DOSCOM3", c.target);
-    auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_FALSE(result.line);
-  }
+  for (const Case& c : cases) ExpectNoLine(c.target, c.error);
   close(pipe_ends[0]);
   close(pipe_ends[1]);
 }

@@ -51,6 +51,16 @@ std::string CrcText(std::string_view bytes) {
   return text;
 }
 
+// OpenRawSlave: the pty's line side, opened and set to raw mode (and to `speed`, when given).
+int OpenRawSlave(Pty& pty, speed_t speed = B0) {
+  const int slave = pty.OpenSlave();
+  termios t{};
+  if (slave < 0 || tcgetattr(slave, &t) != 0) return -1;
+  cfmakeraw(&t);
+  if (speed != B0) cfsetspeed(&t, speed);
+  return tcsetattr(slave, TCSANOW, &t) == 0 ? slave : -1;
+}
+
 class PixspecRun : public ::testing::Test {
  protected:
   // Starts pixspec in the board directory without a controlling terminal, so the exit-code
@@ -496,12 +506,8 @@ TEST_F(PixspecRun, FifosAreRefusedNotWaitedFor) {
 TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
   WriteFile(board_ / "SUNSET.GIF", ValidGif());
   Pty pty;
-  const int slave = pty.OpenSlave();
+  const int slave = OpenRawSlave(pty);
   ASSERT_GE(slave, 0);
-  termios t{};
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  tcsetattr(slave, TCSANOW, &t);
   const std::string program = testing_support::BinPath("pixspec").string();
   const fs::path err = capture_ / "err";
   const pid_t pid = fork();
@@ -534,14 +540,7 @@ TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
 
 TEST_F(PixspecRun, CallerLineOnAPseudoTerminal) {
   Pty pty;
-  const int slave = pty.OpenSlave();
-  ASSERT_GE(slave, 0);
-  termios t{};
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  cfsetispeed(&t, B2400);
-  cfsetospeed(&t, B2400);
-  tcsetattr(slave, TCSANOW, &t);
+  ASSERT_GE(OpenRawSlave(pty, B2400), 0);
 
   // The caller side reads while the program runs, as a modem would take the bytes.
   Receiver caller(pty.master());

@@ -18,6 +18,7 @@
 #include "support/loopback.h"
 #include "support/pty.h"
 #include "support/receiver.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
@@ -166,10 +167,10 @@ TEST(TtyLineTest, LineIsNotInheritedByChildren) {
   auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
   ASSERT_EQ(error, 0);
   TempDir dir;
-  dos::HostRunOptions options;
-  options.stdout_path = dir / "fds";
-  ASSERT_EQ(dos::RunHostProgram({"/bin/sh", "-c", "ls -l /proc/$$/fd"}, options), 0);
-  std::string fds = ReadFile(dir / "fds");
+  const testing_support::CaughtRun listed =
+      testing_support::RunCatching({}, {"/bin/sh", "-c", "ls -l /proc/$$/fd"}, dir / "fds");
+  ASSERT_EQ(listed.exit_code, 0);
+  const std::string& fds = listed.output;
   EXPECT_EQ(fds.find(pty.slave()), std::string::npos) << fds;
 }
 

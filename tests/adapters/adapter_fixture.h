@@ -21,6 +21,7 @@
 
 #include "dosservices/crc32.h"
 #include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace adapter_test {
@@ -37,26 +38,12 @@ inline RunResult RunAdapter(const fs::path& cwd, std::string_view program,
                             const std::vector<std::string>& args) {
   std::vector<std::string> argv = {testing_support::BinPath(program).string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  dos::HostRunOptions options;
-  options.working_directory = cwd;
-  const fs::path out = fs::temp_directory_path() / ("adapter-out-" + std::to_string(::getpid()));
-  options.stdout_path = out;
-  options.stderr_to_stdout = true;
-  RunResult result;
-  result.code = dos::RunHostProgram(argv, options);
-  result.output = testing_support::ReadFile(out);
-  fs::remove(out);
-  return result;
+  const testing_support::CaughtRun run = testing_support::RunCatching(
+      cwd, argv, fs::temp_directory_path() / ("adapter-out-" + std::to_string(::getpid())));
+  return {run.exit_code, run.output};
 }
 
-// RunTool: runs a real tool (looked up on PATH) in `cwd`, output discarded; its exit code.
-inline int RunTool(const fs::path& cwd, const std::vector<std::string>& argv) {
-  dos::HostRunOptions options;
-  options.working_directory = cwd;
-  options.stdout_path = "/dev/null";
-  options.stderr_to_stdout = true;
-  return dos::RunHostProgram(argv, options);
-}
+using testing_support::RunTool;
 
 // Stamp: a local time as seconds since the epoch.
 inline std::time_t Stamp(int year, int month, int day, int hour, int minute, int second) {

@@ -2,17 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <set>
 #include <string>
 
+#include "support/pty.h"
 #include "support/testenv.h"
 
 namespace {
 
+using testing_support::Pty;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -107,11 +107,8 @@ TEST(ConsoleWriteTest, DosconsoleChoosesRawOrUtf8) {
 }
 
 TEST(ConsoleWriteTest, UnsetDosconsoleFollowsTerminalAndLocale) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  Pty pty;
+  const int slave = pty.OpenSlave();
   ASSERT_GE(slave, 0);
   ScopedEnv env("DOSCONSOLE", std::nullopt);
   struct Case {
@@ -129,19 +126,9 @@ TEST(ConsoleWriteTest, UnsetDosconsoleFollowsTerminalAndLocale) {
       dos::ConsoleWrite("\xB3");
     }
     EXPECT_EQ(decided, c.translated);
-    std::string got;
-    char buffer[16];
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, 500) > 0) {
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-      if (got.size() >= (c.translated ? 3u : 1u)) break;
-    }
-    EXPECT_EQ(got, c.translated ? "\u2502" : "\xB3");
+    const std::string expected = c.translated ? "\u2502" : "\xB3";
+    EXPECT_EQ(pty.ReadExactly(expected.size()), expected);
   }
-  close(slave);
-  close(master);
 }
 
 TEST(LocalTerminalWriteTest, NeverReachesStandardOutput) {

@@ -1,12 +1,8 @@
 #include "dosservices/serial.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -19,11 +15,18 @@
 #include <thread>
 
 #include "dosservices/process.h"
+#include "support/loopback.h"
+#include "support/pty.h"
+#include "support/receiver.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::LoopbackListener;
+using testing_support::Pty;
+using testing_support::ReadExactly;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -36,21 +39,6 @@ std::string AwkwardBytes() {
   return bytes;
 }
 
-// ReadExactly: reads count bytes from fd, waiting at most a few seconds for them.
-std::string ReadExactly(int fd, std::size_t count) {
-  std::string got;
-  char buffer[4096];
-  Clock::time_point until = Clock::now() + std::chrono::seconds(5);
-  while (got.size() < count && Clock::now() < until) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
 long long MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
@@ -60,28 +48,14 @@ long long MillisecondsSince(Clock::time_point start) {
 // held the run would never return at all.
 constexpr long long kGiveUpLimitMs = dos::kSendStallTimeoutMs + 4000;
 
-// Pty: a pseudo-terminal whose slave side is COM1.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    slave_path_ = ptsname(master_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  ~Pty() { CloseMaster(); }
-  int master() const { return master_; }
-  const std::string& slave_path() const { return slave_path_; }
-  void CloseMaster() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  std::string slave_path_;
-};
+// ExpectNoLine: COM3 named `target` does not open, and says why with the DOS error.
+void ExpectNoLine(const std::string& target, int error) {
+  SCOPED_TRACE(target);
+  ScopedEnv com3("DOSCOM3", target);
+  auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
+  EXPECT_EQ(result.error, error);
+  EXPECT_FALSE(result.line);
+}
 
 TEST(ComPortTest, UartBasesAndHostTargets) {
   struct BaseCase {
@@ -106,10 +80,10 @@ TEST(ComPortTest, UartBasesAndHostTargets) {
 
 TEST(TtyLineTest, BytesArriveUnchangedAndSettingsSurvive) {
   Pty pty;
-  ASSERT_FALSE(pty.slave_path().empty());
+  ASSERT_FALSE(pty.slave().empty());
   termios before{};
   {  // the BBS has set the line to 2400 baud, 7E1, with output processing on
-    int fd = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = pty.OpenSlave();
     ASSERT_GE(fd, 0);
     termios t{};
     ASSERT_EQ(tcgetattr(fd, &t), 0);
@@ -118,9 +92,9 @@ TEST(TtyLineTest, BytesArriveUnchangedAndSettingsSurvive) {
     t.c_oflag |= OPOST | ONLCR;
     ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
     ASSERT_EQ(tcgetattr(fd, &before), 0);  // a pty keeps only some of this
-    close(fd);
+    pty.CloseSlave();
   }
-  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  ScopedEnv com1("DOSCOM1", pty.slave());
   auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kRtsCts);
   ASSERT_EQ(error, 0);
   ASSERT_TRUE(line);
@@ -134,11 +108,11 @@ TEST(TtyLineTest, BytesArriveUnchangedAndSettingsSurvive) {
   line->Close();
   EXPECT_FALSE(line->Send("after close"));
 
-  int fd = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = pty.OpenSlave();
   ASSERT_GE(fd, 0);
   termios after{};
   ASSERT_EQ(tcgetattr(fd, &after), 0);
-  close(fd);
+  pty.CloseSlave();
   EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B2400));
   const tcflag_t framing = CSIZE | PARENB | PARODD | CSTOPB;
   EXPECT_EQ(after.c_cflag & framing, before.c_cflag & framing);
@@ -148,8 +122,8 @@ TEST(TtyLineTest, BytesArriveUnchangedAndSettingsSurvive) {
 
 TEST(TtyLineTest, HungUpPeerEndsSendingAtOnce) {
   Pty pty;
-  ASSERT_FALSE(pty.slave_path().empty());
-  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  ASSERT_FALSE(pty.slave().empty());
+  ScopedEnv com1("DOSCOM1", pty.slave());
   auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
   ASSERT_EQ(error, 0);
   ASSERT_TRUE(line->Send("hello"));
@@ -165,8 +139,8 @@ TEST(TtyLineTest, HungUpPeerEndsSendingAtOnce) {
 
 TEST(TtyLineTest, StalledReaderDoesNotHoldTheRun) {
   Pty pty;  // nobody ever reads the master side
-  ASSERT_FALSE(pty.slave_path().empty());
-  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  ASSERT_FALSE(pty.slave().empty());
+  ScopedEnv com1("DOSCOM1", pty.slave());
   auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
   ASSERT_EQ(error, 0);
 
@@ -188,55 +162,20 @@ TEST(TtyLineTest, MissingDeviceReportsItsError) {
 
 TEST(TtyLineTest, LineIsNotInheritedByChildren) {
   Pty pty;
-  ASSERT_FALSE(pty.slave_path().empty());
-  ScopedEnv com1("DOSCOM1", pty.slave_path());
+  ASSERT_FALSE(pty.slave().empty());
+  ScopedEnv com1("DOSCOM1", pty.slave());
   auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
   ASSERT_EQ(error, 0);
   TempDir dir;
-  dos::HostRunOptions options;
-  options.stdout_path = dir / "fds";
-  ASSERT_EQ(dos::RunHostProgram({"/bin/sh", "-c", "ls -l /proc/$$/fd"}, options), 0);
-  std::string fds = ReadFile(dir / "fds");
-  EXPECT_EQ(fds.find(pty.slave_path()), std::string::npos) << fds;
+  const testing_support::CaughtRun listed =
+      testing_support::RunCatching({}, {"/bin/sh", "-c", "ls -l /proc/$$/fd"}, dir / "fds");
+  ASSERT_EQ(listed.exit_code, 0);
+  const std::string& fds = listed.output;
+  EXPECT_EQ(fds.find(pty.slave()), std::string::npos) << fds;
 }
 
-// Listener: a loopback TCP server that the caller line connects to as COM2.
-class Listener {
- public:
-  Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 1) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  ~Listener() {
-    CloseAccepted();
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string Target() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
-  int Accept() { return accepted_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
-  void CloseAccepted() {
-    if (accepted_ >= 0) close(accepted_);
-    accepted_ = -1;
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int accepted_ = -1;
-  int port_ = 0;
-};
-
 TEST(SocketLineTest, BytesArriveUnchanged) {
-  Listener listener;
+  LoopbackListener listener;
   ASSERT_NE(listener.port(), 0);
   ScopedEnv com2("DOSCOM2", listener.Target());
   auto [error, line] = dos::OpenComPort(2, dos::FlowControl::kBoth);
@@ -257,7 +196,7 @@ TEST(SocketLineTest, BytesArriveUnchanged) {
 }
 
 TEST(SocketLineTest, PeerThatHangsUpEndsSendingAtOnce) {
-  Listener listener;
+  LoopbackListener listener;
   ScopedEnv com2("DOSCOM2", listener.Target());
   auto [error, line] = dos::OpenComPort(2, dos::FlowControl::kNone);
   ASSERT_EQ(error, 0);
@@ -276,7 +215,7 @@ TEST(SocketLineTest, PeerThatHangsUpEndsSendingAtOnce) {
 }
 
 TEST(SocketLineTest, StalledReaderDoesNotHoldTheRun) {
-  Listener listener;
+  LoopbackListener listener;
   ScopedEnv com2("DOSCOM2", listener.Target());
   auto [error, line] = dos::OpenComPort(2, dos::FlowControl::kNone);
   ASSERT_EQ(error, 0);
@@ -291,7 +230,7 @@ TEST(SocketLineTest, StalledReaderDoesNotHoldTheRun) {
 TEST(SocketLineTest, TargetsThatCannotConnect) {
   int free_port = 0;
   {
-    Listener gone;
+    LoopbackListener gone;
     free_port = gone.port();
   }
   struct Case {
@@ -304,32 +243,57 @@ TEST(SocketLineTest, TargetsThatCannotConnect) {
       {"tcp::23", 3},
       {"tcp:no-such-host.invalid:23", 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    ScopedEnv com3("DOSCOM3", c.target);
-    auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_FALSE(result.line);
-  }
+  for (const Case& c : cases) ExpectNoLine(c.target, c.error);
 }
 
 // A board hands the door its caller as an open descriptor: "fd:N" in DOSCOMn.
 
-TEST(InheritedLineTest, SocketAndTtyFollowTheirKindsRules) {
-  // Opened without close-on-exec, as the board passes them on.
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  Pty pty;
-  ASSERT_FALSE(pty.slave_path().empty());
-  const int slave = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  struct Case {
+// BoardLines: a caller on a socket and one on a pseudo-terminal, each as the board holds it
+// (board_side) and as the caller holds it (caller_side).
+class BoardLines {
+ public:
+  struct Ends {
     const char* kind;
     int board_side;
     int caller_side;
   };
-  const Case cases[] = {{"socket", pair[0], pair[1]}, {"tty", slave, pty.master()}};
-  for (const Case& c : cases) {
+
+  explicit BoardLines(bool close_on_exec) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | (close_on_exec ? SOCK_CLOEXEC : 0), 0, pair_) != 0) {
+      pair_[0] = pair_[1] = -1;
+    }
+    tty_ = pty_.OpenSlave(close_on_exec);
+  }
+  BoardLines(const BoardLines&) = delete;
+  BoardLines& operator=(const BoardLines&) = delete;
+  ~BoardLines() {
+    for (int fd : pair_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  bool ok() const { return pair_[0] >= 0 && tty_ >= 0; }
+  Ends socket() const { return {"socket", pair_[0], pair_[1]}; }
+  Ends tty() const { return {"tty", tty_, pty_.master()}; }
+
+  // The caller hangs up.
+  void HangUpSocket() {
+    close(pair_[1]);
+    pair_[1] = -1;
+  }
+  void HangUpTty() { pty_.CloseMaster(); }
+
+ private:
+  int pair_[2] = {-1, -1};
+  Pty pty_;
+  int tty_ = -1;
+};
+
+TEST(InheritedLineTest, SocketAndTtyFollowTheirKindsRules) {
+  // Opened without close-on-exec, as the board passes them on.
+  BoardLines lines(/*close_on_exec=*/false);
+  ASSERT_TRUE(lines.ok());
+  for (const BoardLines::Ends& c : {lines.socket(), lines.tty()}) {
     SCOPED_TRACE(c.kind);
     ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(c.board_side));
     auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
@@ -350,25 +314,23 @@ TEST(InheritedLineTest, SocketAndTtyFollowTheirKindsRules) {
 
   // The caller hangs up: the carrier is gone and sending stops at once.
   {
-    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(pair[0]));
+    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(lines.socket().board_side));
     auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
     ASSERT_EQ(error, 0);
-    close(pair[1]);
+    lines.HangUpSocket();
     Clock::time_point start = Clock::now();
     EXPECT_FALSE(line->CarrierPresent());
     EXPECT_FALSE(line->Send(std::string(100000, 'x')));
     EXPECT_LT(MillisecondsSince(start), 1000);
   }
   {
-    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(slave));
+    ScopedEnv com1("DOSCOM1", "fd:" + std::to_string(lines.tty().board_side));
     auto [error, line] = dos::OpenComPort(1, dos::FlowControl::kNone);
     ASSERT_EQ(error, 0);
-    pty.CloseMaster();
+    lines.HangUpTty();
     EXPECT_FALSE(line->Send(std::string(100000, 'x')));
     EXPECT_FALSE(line->CarrierPresent());
   }
-  close(pair[0]);
-  close(slave);
 }
 
 TEST(InheritedLineTest, DescriptorsThatAreNoLine) {
@@ -389,13 +351,7 @@ TEST(InheritedLineTest, DescriptorsThatAreNoLine) {
       {"fd:4x", 3},
       {"fd:99999999999", 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    ScopedEnv com3("DOSCOM3", c.target);
-    auto result = dos::OpenComPort(3, dos::FlowControl::kNone);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_FALSE(result.line);
-  }
+  for (const Case& c : cases) ExpectNoLine(c.target, c.error);
   close(pipe_ends[0]);
   close(pipe_ends[1]);
 }
@@ -410,19 +366,9 @@ TEST(InheritedLineChild, GreetsTheCaller) {
 }
 
 TEST(InheritedLineTest, ReachesTheCallerFromAChild) {
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  Pty pty;
-  ASSERT_FALSE(pty.slave_path().empty());
-  const int slave = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(slave, 0);
-  struct Case {
-    const char* kind;
-    int board_side;
-    int caller_side;
-  };
-  const Case cases[] = {{"socket", pair[0], pair[1]}, {"tty", slave, pty.master()}};
-  for (const Case& c : cases) {
+  BoardLines lines(/*close_on_exec=*/true);
+  ASSERT_TRUE(lines.ok());
+  for (const BoardLines::Ends& c : {lines.socket(), lines.tty()}) {
     SCOPED_TRACE(c.kind);
     // As a board does: the caller's descriptor is handed to the door at a number of its own.
     constexpr int kHandedOver = 7;
@@ -443,9 +389,6 @@ TEST(InheritedLineTest, ReachesTheCallerFromAChild) {
     const std::string greeting = "hello from the door\r\n";
     EXPECT_EQ(ReadExactly(c.caller_side, greeting.size()), greeting);
   }
-  close(pair[0]);
-  close(pair[1]);
-  close(slave);
 }
 
 }  // namespace

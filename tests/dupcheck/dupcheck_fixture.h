@@ -13,6 +13,7 @@
 
 #include "dosservices/crc32.h"
 #include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace dupcheck_test {
@@ -40,14 +41,7 @@ inline Members TenMembers(int seed = 1) {
   return members;
 }
 
-// RunTool: runs a real tool (looked up on PATH) in `cwd`, output discarded; its exit code.
-inline int RunTool(const fs::path& cwd, const std::vector<std::string>& argv) {
-  dos::HostRunOptions options;
-  options.working_directory = cwd;
-  options.stdout_path = "/dev/null";
-  options.stderr_to_stdout = true;
-  return dos::RunHostProgram(argv, options);
-}
+using testing_support::RunTool;
 
 enum class Format { kZip, kArj, kLzh0, kLzh1, kLzh2 };
 
@@ -98,16 +92,9 @@ inline RunResult RunChecker(const fs::path& cwd, const std::vector<std::string>&
   std::vector<std::string> argv = {testing_support::BinPath("dos-zdcs").string()};
   argv.insert(argv.end(), args.begin(), args.end());
   static std::atomic<int> serial{0};
-  const fs::path out = cwd / (".out-" + std::to_string(serial++));
-  dos::HostRunOptions options;
-  options.working_directory = cwd;
-  options.stdout_path = out;
-  options.stderr_to_stdout = true;
-  RunResult result;
-  result.code = dos::RunHostProgram(argv, options);
-  result.output = testing_support::ReadFile(out);
-  fs::remove(out);
-  return result;
+  const testing_support::CaughtRun run =
+      testing_support::RunCatching(cwd, argv, cwd / (".out-" + std::to_string(serial++)));
+  return {run.exit_code, run.output};
 }
 
 // Board: a temporary board on drive C:, the index in C:\SIFT\DUPINDEX.DB, a private temporary

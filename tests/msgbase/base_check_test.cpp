@@ -8,6 +8,7 @@
 #include "base_fixture.h"
 #include "dosservices/process.h"
 #include "msgbase/msgscan.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
@@ -185,12 +186,10 @@ TEST_F(BaseCheckTest, MsgscanProgramWritesUtf8WhenAsked) {
   for (const char* console : {"utf8", "raw"}) {
     SCOPED_TRACE(console);
     ScopedEnv mode("DOSCONSOLE", console);
-    dos::HostRunOptions options;
-    options.stdout_path = dir_ / "out.txt";
-    const int code = dos::RunHostProgram(
-        {testing_support::BinPath("msgscan").string(), "/L", "C:\\MSGS"}, options);
-    EXPECT_EQ(code, 0);
-    const std::string shown = ReadFile(dir_ / "out.txt");
+    const testing_support::ProgramRun run =
+        testing_support::RunBuiltProgram("msgscan", {"/L", "C:\\MSGS"}, {}, dir_ / "out.txt");
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string& shown = run.output;
     EXPECT_NE(shown.find(std::string(console) == "utf8" ? "H\xc3\xbcllo\n" : "H\x81llo\n"),
               std::string::npos)
         << shown;

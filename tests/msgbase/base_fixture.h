@@ -1,12 +1,26 @@
 // Message bases built byte by byte in the board's layout, independently of the code under test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "msgbase/record.h"
+
 namespace msgbase_test {
+
+// ToRecord / Text: bytes as one record (zero-filled, cut at the record size) and back.
+inline msgbase::Record ToRecord(std::string_view bytes) {
+  msgbase::Record record{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+  return record;
+}
+
+inline std::string Text(const msgbase::Record& record) {
+  return std::string(record.begin(), record.end());
+}
 
 // Mbf: the MBF bytes of a whole number, worked out from the format's definition (exponent
 // byte 129 + floor(log2 n), the bits below the leading one as the fraction).

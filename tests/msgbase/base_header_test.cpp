@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "base_fixture.h"
@@ -10,17 +9,8 @@
 namespace {
 
 using msgbase::MessageBaseHeader;
-using msgbase::Record;
-
-Record ToRecord(std::string_view bytes) {
-  Record record{};
-  std::copy(bytes.begin(), bytes.end(), record.begin());
-  return record;
-}
-
-std::string Text(const Record& record) {
-  return std::string(record.begin(), record.end());
-}
+using msgbase_test::Text;
+using msgbase_test::ToRecord;
 
 TEST(MessageBaseHeaderTest, FieldsAndUnusedBytesKeptExactly) {
   const std::string bytes = msgbase_test::BaseRecord1(400, 17, 380);

@@ -1,10 +1,6 @@
 // The program end to end: console bytes, exit codes, log, erasing, description, caller line.
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -12,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +15,9 @@
 #include "dosservices/crc32.h"
 #include "dosservices/dospath.h"
 #include "pixspec/upload_log.h"
+#include "support/loopback.h"
+#include "support/pty.h"
+#include "support/receiver.h"
 #include "support/testenv.h"
 #include "tests/pixspec/gif_builder.h"
 
@@ -29,7 +27,10 @@ namespace fs = std::filesystem;
 using pixspec_test::GifBuilder;
 using pixspec_test::ScreenSpec;
 using pixspec_test::ValidGif;
+using testing_support::LoopbackListener;
+using testing_support::Pty;
 using testing_support::ReadFile;
+using testing_support::Receiver;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -48,6 +49,16 @@ std::string CrcText(std::string_view bytes) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", dos::Crc32Reference(0, bytes.data(), bytes.size()));
   return text;
+}
+
+// OpenRawSlave: the pty's line side, opened and set to raw mode (and to `speed`, when given).
+int OpenRawSlave(Pty& pty, speed_t speed = B0) {
+  const int slave = pty.OpenSlave();
+  termios t{};
+  if (slave < 0 || tcgetattr(slave, &t) != 0) return -1;
+  cfmakeraw(&t);
+  if (speed != B0) cfsetspeed(&t, speed);
+  return tcsetattr(slave, TCSANOW, &t) == 0 ? slave : -1;
 }
 
 class PixspecRun : public ::testing::Test {
@@ -494,17 +505,9 @@ TEST_F(PixspecRun, FifosAreRefusedNotWaitedFor) {
 // the cursor shown.
 TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
   WriteFile(board_ / "SUNSET.GIF", ValidGif());
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave_name = ptsname(master);
-  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  Pty pty;
+  const int slave = OpenRawSlave(pty);
   ASSERT_GE(slave, 0);
-  termios t{};
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  tcsetattr(slave, TCSANOW, &t);
   const std::string program = testing_support::BinPath("pixspec").string();
   const fs::path err = capture_ / "err";
   const pid_t pid = fork();
@@ -520,13 +523,12 @@ TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
     execve(program.c_str(), argv, envp);
     _exit(121);
   }
-  close(slave);
+  pty.CloseSlave();
   std::string shown;
   char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+  for (ssize_t n; (n = read(pty.master(), buffer, sizeof buffer)) > 0;) {
     shown.append(buffer, static_cast<std::size_t>(n));
   }
-  close(master);
   EXPECT_EQ(Wait(pid), 0);
   EXPECT_NE(shown.find("PixSpec 4.0\xC3\x9F"
                        "10 (01/22/92)"),
@@ -537,40 +539,15 @@ TEST_F(PixspecRun, TerminalFollowsTheLocaleAndIsLeftInDefaultColours) {
 }
 
 TEST_F(PixspecRun, CallerLineOnAPseudoTerminal) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave_name = ptsname(master);
-  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  termios t{};
-  tcgetattr(slave, &t);
-  cfmakeraw(&t);
-  cfsetispeed(&t, B2400);
-  cfsetospeed(&t, B2400);
-  tcsetattr(slave, TCSANOW, &t);
+  Pty pty;
+  ASSERT_GE(OpenRawSlave(pty, B2400), 0);
 
   // The caller side reads while the program runs, as a modem would take the bytes.
-  std::string received;
-  std::atomic<bool> finished = false;
-  std::thread caller([&] {
-    char buffer[4096];
-    while (true) {
-      pollfd ready{master, POLLIN, 0};
-      if (poll(&ready, 1, 200) <= 0) {
-        if (finished) break;
-        continue;
-      }
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-  });
+  Receiver caller(pty.master());
   WriteFile(board_ / "SUNSET.GIF", ValidGif());
-  RunResult run = Pixspec({"SUNSET.GIF", "/P:2"}, {"DOSCOM2=" + slave_name});
-  finished = true;
-  caller.join();
+  RunResult run = Pixspec({"SUNSET.GIF", "/P:2"}, {"DOSCOM2=" + pty.slave()});
+  caller.Stop();
+  const std::string& received = caller.bytes();
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.out.starts_with(
       "Initializing COM Port 2\r\nCarrier Detected at 2400 baud\r\n\r\n" + kTitle));
@@ -580,37 +557,22 @@ TEST_F(PixspecRun, CallerLineOnAPseudoTerminal) {
   const std::string sent = run.out.substr(run.out.find("\r\n\r\n") + 2);
   EXPECT_TRUE(sent.starts_with(received)) << received;
   EXPECT_EQ(run.err, "Exit code = 0\r\n");
-  close(slave);
-  close(master);
 }
 
 TEST_F(PixspecRun, CallerLineOverTcpHasRateZero) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  ASSERT_EQ(listen(listener, 1), 0);
-  std::string received;
-  std::thread reader([&] {
-    // A program that never connects must not hold the test up.
-    pollfd waiting{listener, POLLIN, 0};
-    if (poll(&waiting, 1, 10000) <= 0) return;
-    int connection = accept(listener, nullptr, nullptr);
-    char buffer[4096];
-    for (ssize_t n; (n = read(connection, buffer, sizeof buffer)) > 0;)
-      received.append(buffer, static_cast<std::size_t>(n));
-    close(connection);
-  });
-
+  LoopbackListener listener;
+  ASSERT_NE(listener.port(), 0);
+  // A program that never connects must not hold the test up: the wait for it is bounded.
+  listener.AcceptInBackground();
   WriteFile(board_ / "SUNSET.GIF", ValidGif());
-  RunResult run = Pixspec({"SUNSET.GIF", "/P:3"},
-                          {"DOSCOM3=tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port))});
-  reader.join();
-  close(listener);
+  RunResult run;
+  std::thread program([&] {
+    run = Pixspec({"SUNSET.GIF", "/P:3"}, {"DOSCOM3=" + listener.Target()});
+  });
+  Receiver caller(listener.WaitForConnection());
+  program.join();
+  caller.Stop();
+  const std::string& received = caller.bytes();
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.out.starts_with("Initializing COM Port 3\r\nCarrier Detected at 0 baud\r\n"));
   EXPECT_TRUE(received.starts_with("\r\n" + kTitle)) << received;

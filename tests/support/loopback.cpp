@@ -24,15 +24,19 @@ LoopbackListener::LoopbackListener() {
 
 LoopbackListener::~LoopbackListener() {
   if (thread_.joinable()) thread_.join();
-  if (accepted_ >= 0) close(accepted_);
+  CloseAccepted();
   if (fd_ >= 0) close(fd_);
 }
 
+int LoopbackListener::Accept() {
+  CloseAccepted();
+  pollfd p{fd_, POLLIN, 0};
+  if (poll(&p, 1, 10000) > 0) accepted_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  return accepted_;
+}
+
 void LoopbackListener::AcceptInBackground() {
-  thread_ = std::thread([this] {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 10000) > 0) accepted_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  });
+  thread_ = std::thread([this] { Accept(); });
 }
 
 int LoopbackListener::WaitForConnection() {
@@ -43,6 +47,11 @@ int LoopbackListener::WaitForConnection() {
 bool LoopbackListener::HasPendingConnection() const {
   pollfd p{fd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0;
+}
+
+void LoopbackListener::CloseAccepted() {
+  if (accepted_ >= 0) close(accepted_);
+  accepted_ = -1;
 }
 
 }  // namespace testing_support

@@ -19,12 +19,17 @@ class LoopbackListener {
   // port: the bound port, 0 when the socket could not be set up.
   int port() const { return port_; }
 
-  // AcceptInBackground: accepts one connection in the background (waits 10 s at most).
+  // Accept: accepts one connection (waits 10 s at most); the descriptor (owned by the
+  // listener), -1 when none came.
+  int Accept();
+  // AcceptInBackground: Accept in the background, while the program under test connects.
   void AcceptInBackground();
   // WaitForConnection: the accepted descriptor (owned by the listener), -1 when none came.
   int WaitForConnection();
   // HasPendingConnection: a connection waits to be accepted.
   bool HasPendingConnection() const;
+  // CloseAccepted: the caller hangs up.
+  void CloseAccepted();
 
  private:
   int fd_ = -1;

@@ -1,11 +1,10 @@
 #include "support/pty.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include "support/receiver.h"
 
 namespace testing_support {
 
@@ -15,21 +14,29 @@ Pty::Pty() {
 }
 
 Pty::~Pty() {
+  CloseSlave();
+  CloseMaster();
+}
+
+void Pty::CloseMaster() {
   if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+int Pty::OpenSlave(bool close_on_exec) {
+  CloseSlave();
+  if (slave_.empty()) return -1;
+  slave_fd_ = open(slave_.c_str(), O_RDWR | O_NOCTTY | (close_on_exec ? O_CLOEXEC : 0));
+  return slave_fd_;
+}
+
+void Pty::CloseSlave() {
+  if (slave_fd_ >= 0) close(slave_fd_);
+  slave_fd_ = -1;
 }
 
 std::string Pty::ReadExactly(std::size_t count, std::chrono::milliseconds timeout) {
-  std::string got;
-  char buffer[4096];
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (got.size() < count && std::chrono::steady_clock::now() < until) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    const ssize_t n = read(master_, buffer, std::min(sizeof buffer, count - got.size()));
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
+  return testing_support::ReadExactly(master_, count, timeout);
 }
 
 }  // namespace testing_support

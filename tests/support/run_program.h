@@ -1,4 +1,5 @@
-// Running a program of build/bin as a child process and capturing what it prints.
+// Running a program (one of build/bin, or a real tool on PATH) as a child process and catching
+// what it prints.
 #pragma once
 
 #include <filesystem>
@@ -20,5 +21,26 @@ struct ProgramRun {
 ProgramRun RunBuiltProgram(std::string_view program, const std::vector<std::string>& args,
                            const std::filesystem::path& working_directory,
                            const std::filesystem::path& output_path);
+
+struct CaughtRun {
+  int exit_code = -1;
+  std::string output;  // standard output and error together, raw bytes
+};
+
+// RunCatching: runs a host program (argv[0] a path, or a name looked up on PATH) in
+// `working_directory` (empty: the current one); its standard output and error go together to
+// `output_path` (overwritten), are read back, and the file is removed.
+CaughtRun RunCatching(const std::filesystem::path& working_directory,
+                      const std::vector<std::string>& argv,
+                      const std::filesystem::path& output_path);
+
+// RunTool: runs a real tool (looked up on PATH) in `working_directory`, its output dropped;
+// its exit code.
+int RunTool(const std::filesystem::path& working_directory, const std::vector<std::string>& argv);
+
+// RunToolChecked: runs a real tool in `working_directory` (its output caught in tool.out
+// there); the test fails, showing that output, when the tool does not exit with 0.
+void RunToolChecked(const std::filesystem::path& working_directory,
+                    const std::vector<std::string>& argv);
 
 }  // namespace testing_support

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
@@ -193,20 +193,16 @@ TEST_F(ScrcTest, ListThatCannotBeOpenedFailsWithExitCode1) {
 TEST(ScrcProgramTest, RunsWithTheJoinedArgumentsAndClosedInput) {
   TempDir dir;
   WriteFile(dir / "test.txt", "123456789");
-  dos::HostRunOptions options;
-  options.working_directory = dir.path();
-  options.stdout_path = dir / "screen.out";
   ScopedEnv console("DOSCONSOLE", "raw");
   ScopedEnv drives("DOSDRIVES", std::nullopt);
-  const int code = dos::RunHostProgram(
-      {testing_support::BinPath("scrc").string(), "crc.ads", "test.txt"}, options);
-  EXPECT_EQ(code, 0);
+  const testing_support::ProgramRun run = testing_support::RunBuiltProgram(
+      "scrc", {"crc.ads", "test.txt"}, dir.path(), dir / "screen.out");
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(ReadFile(dir / "CRC.ADS"), "CBF43926,TEST.TXT\r\n");
-  EXPECT_EQ(ReadFile(dir / "screen.out"),
-            std::string(kColourOn) +
-                "\a\nCRC.ADS CRC text file not found\nShall I create it for you? "
-                "\nCBF43926,TEST.TXT appended to CRC.ADS\n\n" +
-                std::string(kColourOff));
+  EXPECT_EQ(run.output, std::string(kColourOn) +
+                            "\a\nCRC.ADS CRC text file not found\nShall I create it for you? "
+                            "\nCBF43926,TEST.TXT appended to CRC.ADS\n\n" +
+                            std::string(kColourOff));
 }
 
 }  // namespace

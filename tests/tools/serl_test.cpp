@@ -9,6 +9,7 @@
 #include "dosservices/process.h"
 #include "support/childscript.h"
 #include "support/pty.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
@@ -53,11 +54,8 @@ class SerlRunTest : public ::testing::Test {
     return "printf '%s(%s)\\n' " + who + " \"$*\" >> " + (dir_ / "log.txt").string();
   }
 
-  int RunSerl(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), BinPath("serl").string());
-    dos::HostRunOptions options;
-    options.stdout_path = dir_ / "out.txt";
-    return dos::RunHostProgram(arguments, options);
+  int RunSerl(const std::vector<std::string>& arguments) {
+    return testing_support::RunBuiltProgram("serl", arguments, {}, dir_ / "out.txt").exit_code;
   }
 
   std::string Log() { return ReadFile(dir_ / "log.txt"); }
@@ -93,11 +91,10 @@ TEST_F(SerlRunTest, ProgramThatCannotStartGivesTheDosError) {
 }
 
 TEST_F(SerlRunTest, ProgramThatCannotStartIsNamedOnStandardError) {
-  dos::HostRunOptions options;
-  options.stdout_path = dir_ / "out.txt";
-  options.stderr_to_stdout = true;
-  EXPECT_EQ(dos::RunHostProgram({BinPath("serl").string(), "C:\\MISSING.EXE", "x"}, options), 2);
-  EXPECT_EQ(ReadFile(dir_ / "out.txt"),
+  const testing_support::CaughtRun run = testing_support::RunCatching(
+      {}, {BinPath("serl").string(), "C:\\MISSING.EXE", "x"}, dir_ / "out.txt");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.output,
             "\x1B[1;1H\x1B[?25lserl: cannot run C:\\MISSING.EXE (DOS error 2: file not found)\n");
   // Standard output alone has no such line.
   EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 2);

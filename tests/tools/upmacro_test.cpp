@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dosservices/files.h"
-#include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
@@ -177,28 +177,22 @@ TEST_F(UpmacroTest, TemplateOnAnotherFileSystem) {
 
 TEST(UpmacroProgramTest, EmptyCommandLineSaysSoOnStandardErrorAndExitsZero) {
   TempDir dir;
-  dos::HostRunOptions options;
-  options.working_directory = dir.path();
-  options.stdout_path = dir / "out.txt";
-  options.stderr_to_stdout = true;
-  EXPECT_EQ(dos::RunHostProgram({testing_support::BinPath("upmacro").string()}, options), 0);
-  EXPECT_EQ(ReadFile(dir / "out.txt"),
-            "UPMACRO: no template file named (UPMACRO d:\\path\\template)\n");
+  const testing_support::CaughtRun run = testing_support::RunCatching(
+      dir.path(), {testing_support::BinPath("upmacro").string()}, dir / "out.txt");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, "UPMACRO: no template file named (UPMACRO d:\\path\\template)\n");
 }
 
 TEST(UpmacroProgramTest, ConvertsTheTemplateNamedByItsArguments) {
   TempDir dir;
   WriteFile(dir / "MY FAIL.MSG", "@F_N@   \r\n");
-  dos::HostRunOptions options;
-  options.working_directory = dir.path();
-  options.stdout_path = dir / "out.txt";
-  options.stderr_to_stdout = true;
   ScopedEnv drives("DOSDRIVES", std::nullopt);
-  EXPECT_EQ(dos::RunHostProgram({testing_support::BinPath("upmacro").string(), "MY", "FAIL.MSG"},
-                                options),
-            0);
+  const testing_support::CaughtRun run = testing_support::RunCatching(
+      dir.path(), {testing_support::BinPath("upmacro").string(), "MY", "FAIL.MSG"},
+      dir / "out.txt");
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(ReadFile(dir / "MY FAIL.MSG"), "@SFILENAME@\r\n");
-  EXPECT_EQ(ReadFile(dir / "out.txt"), "");
+  EXPECT_EQ(run.output, "");
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "dosservices/process.h"
 #include "sift/archive/upload_date.h"
 #include "sift/run/upload_run.h"
 #include "sift/screen/status_frame.h"
 #include "support/filetime.h"
 #include "support/testenv.h"
+#include "tests/sift/real_archive_fixture.h"
 
 namespace {
 
@@ -22,30 +22,18 @@ namespace fs = std::filesystem;
 using testing_support::LocalMtime;
 using testing_support::LocalStamp;
 using testing_support::ReadFile;
-using testing_support::ScopedCwd;
-using testing_support::ScopedEnv;
 using testing_support::SetLocalMtime;
-using testing_support::TempDir;
 using testing_support::WriteFile;
 
-struct Kind {
-  const char* extension;
-  std::vector<std::string> make;  // the real archiver's add command before archive and file
-};
+using real_archive_test::kArj;
+using real_archive_test::Kind;
+using real_archive_test::kLzh;
+using real_archive_test::kZip;
 
-const Kind kZip{"ZIP", {"zip", "-q", "-j"}};
-const Kind kArj{"ARJ", {"arj", "a", "-y", "-e"}};
-const Kind kLzh{"LZH", {"jlha", "az"}};
-
-class ArchiveComment : public ::testing::Test {
+class ArchiveComment : public real_archive_test::RealArchiveFixture {
  protected:
   void SetUp() override {
-    for (const char* dir : {"UP", "SRC", "SIFT", "NODE/SIFT.DIR"}) {
-      fs::create_directories(tmp_ / dir);
-    }
-    cwd_.emplace(tmp_ / "NODE");
-    run_.places.work_dir = "C:\\NODE\\SIFT.DIR";
-    run_.config.sshellpath = "B:\\SERL.EXE";
+    RealArchiveFixture::SetUp();
     run_.config.recompath = "B:\\DOS-ZIPCOMMENT";
     run_.config.arjpath = "B:\\DOS-ARJ";
     run_.config.bbsname = "The Sample Board";
@@ -55,47 +43,17 @@ class ArchiveComment : public ::testing::Test {
 
   // Upload: C:\UP\FILE.<ext> made by the real archiver, carrying a foreign comment for a ZIP.
   void Upload(const Kind& kind) {
-    WriteFile(tmp_ / "SRC" / "README.TXT", "The program's own read-me.\r\n");
-    const fs::path archive = tmp_ / "UP" / (std::string("FILE.") + kind.extension);
-    std::vector<std::string> argv = kind.make;
-    argv.push_back(archive.string());
-    argv.push_back("README.TXT");
-    ASSERT_EQ(Run(argv), 0) << kind.extension;
-    SetLocalMtime(archive, {2020, 7, 4, 9, 30, 0});
-    run_.outcome = {};
-    run_.outcome.zip = kind.extension == std::string("ZIP");
-    run_.outcome.arj = kind.extension == std::string("ARJ");
-    run_.outcome.lzh = kind.extension == std::string("LZH");
-    run_.upload.name = std::string("FILE.") + kind.extension;
-    run_.upload.path = "C:\\UP\\" + run_.upload.name;
-    run_.upload.extension = kind.extension;
+    MakeUpload(kind, {{"README.TXT", "The program's own read-me.\r\n"}});
+    SetLocalMtime(Archive(), {2020, 7, 4, 9, 30, 0});
   }
-
-  fs::path Archive() const { return tmp_ / "UP" / run_.upload.name; }
 
   // Stored: the upload's bytes; both formats keep the comment as it was written.
   std::string Stored() const { return ReadFile(Archive()); }
-
-  int Run(const std::vector<std::string>& argv) {
-    dos::HostRunOptions options;
-    options.working_directory = tmp_ / "SRC";
-    options.stdout_path = tmp_ / "shown.out";
-    options.stderr_to_stdout = true;
-    return dos::RunHostProgram(argv, options);
-  }
 
   std::string Row() const {
     return run_.screen.shadow().TextAt(sift::kCommentRow, sift::kResultColumn, 3 + kRowText.size());
   }
   static constexpr std::string_view kRowText = " file comment has been replaced.  ";
-
-  TempDir tmp_;
-  ScopedEnv drives_{"DOSDRIVES", "C=" + tmp_.path().string() + ";B=" +
-                                     testing_support::BinPath("serl").parent_path().string()};
-  ScopedEnv quiet_{"DOSCONSOLE", "raw"};
-  std::optional<ScopedCwd> cwd_;
-  std::string console_;
-  sift::UploadRun run_{[this](std::string_view bytes) { console_ += bytes; }};
 };
 
 TEST_F(ArchiveComment, TemplateWithMacrosAndFileIdDiz) {

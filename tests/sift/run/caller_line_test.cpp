@@ -1,17 +1,14 @@
 // The caller line of a run: a real pseudo-terminal and a loopback socket stand in for the
 // caller's modem (COM2 through DOSCOM2), and sift runs as a process on a board built here.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 
 #include "dosservices/serial.h"
 #include "support/loopback.h"
 #include "support/pty.h"
+#include "support/receiver.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 
@@ -20,6 +17,7 @@ namespace {
 using sift_test::SiftBoard;
 using testing_support::LoopbackListener;
 using testing_support::Pty;
+using testing_support::Receiver;
 using testing_support::ScopedEnv;
 
 // A board whose PCBOARD.DAT names COM2 at 2F8 on IRQ 3.
@@ -27,46 +25,26 @@ void UseCom2(const SiftBoard& board) {
   board.WritePcboardDat({{52, "COM2"}, {158, "3"}, {159, "2F8"}});
 }
 
-// Reads everything that arrives on a descriptor until it closes or Stop() is called and the
-// line has been quiet for a moment; optionally closes it after `close_after` bytes.
-class Receiver {
- public:
-  explicit Receiver(int fd, std::size_t close_after = 0) : fd_(fd), close_after_(close_after) {
-    thread_ = std::thread([this] { Loop(); });
-  }
-  ~Receiver() { Stop(); }
-  void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  void Loop() {
-    char buffer[4096];
-    while (true) {
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = poll(&p, 1, 200);
-      if (ready == 0) {
-        if (stop_) return;
-        continue;
-      }
-      const ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n <= 0) return;  // closed (a pty master reads EIO once the slave is gone)
-      bytes_.append(buffer, static_cast<std::size_t>(n));
-      if (close_after_ != 0 && bytes_.size() >= close_after_) {
-        shutdown(fd_, SHUT_RDWR);
-        return;
-      }
-    }
-  }
-
-  int fd_;
-  std::size_t close_after_;
-  std::atomic<bool> stop_{false};
-  std::string bytes_;
-  std::thread thread_;
+struct SocketCall {
+  sift_test::SiftResult result;
+  std::string caller;  // what reached the caller
 };
+
+// RunWithSocketCaller: runs sift on the board with a caller on a loopback socket as COM2 who
+// takes what arrives and, when `hang_up_after` is not 0, hangs up after that many bytes.
+SocketCall RunWithSocketCaller(const SiftBoard& board, std::size_t hang_up_after = 0) {
+  LoopbackListener listener;
+  EXPECT_NE(listener.port(), 0);
+  ScopedEnv com2("DOSCOM2", listener.Target());
+  listener.AcceptInBackground();
+  SocketCall call;
+  std::thread run([&] { call.result = board.Run(board.StandardArgs()); });
+  Receiver receiver(listener.WaitForConnection(), hang_up_after);
+  run.join();
+  receiver.Stop();
+  call.caller = receiver.bytes();
+  return call;
+}
 
 bool IsSubsequence(const std::string& part, const std::string& whole) {
   std::size_t at = 0;
@@ -113,27 +91,12 @@ TEST(CallerLineTest, PseudoTerminalGetsTheConsoleBytes) {
 }
 
 TEST(CallerLineTest, SocketGetsTheConsoleBytes) {
-  LoopbackListener listener;
-  ASSERT_NE(listener.port(), 0);
-  ScopedEnv com2("DOSCOM2", listener.Target());
   SiftBoard board;
   UseCom2(board);
-  listener.AcceptInBackground();
-  std::string caller;
-  const auto result = [&] {
-    std::thread run;
-    sift_test::SiftResult r;
-    run = std::thread([&] { r = board.Run(board.StandardArgs()); });
-    const int fd = listener.WaitForConnection();
-    Receiver receiver(fd);
-    run.join();
-    receiver.Stop();
-    caller = receiver.bytes();
-    return r;
-  }();
-  EXPECT_EQ(result.exit_code, 0);
+  const SocketCall call = RunWithSocketCaller(board);
+  EXPECT_EQ(call.result.exit_code, 0);
   EXPECT_EQ(board.ErrorLog(), "");
-  ExpectCallerGotTheConsoleBytes(caller, result.console);
+  ExpectCallerGotTheConsoleBytes(call.caller, call.result.console);
 }
 
 TEST(CallerLineTest, LocalRunSendsNothing) {
@@ -158,19 +121,11 @@ TEST(CallerLineTest, LocalRunSendsNothing) {
 }
 
 TEST(CallerLineTest, CallerWhoHangsUpDoesNotSlowTheRun) {
-  LoopbackListener listener;
-  ASSERT_NE(listener.port(), 0);
-  ScopedEnv com2("DOSCOM2", listener.Target());
   SiftBoard board;
   UseCom2(board);
-  listener.AcceptInBackground();
-  sift_test::SiftResult result;
-  std::thread run([&] { result = board.Run(board.StandardArgs()); });
-  const int fd = listener.WaitForConnection();
-  {
-    Receiver receiver(fd, 100);  // the caller hangs up after the first 100 bytes
-  }
-  run.join();
+  const SocketCall call = RunWithSocketCaller(board, /*hang_up_after=*/100);
+  EXPECT_GE(call.caller.size(), 100u);
+  const sift_test::SiftResult& result = call.result;
   EXPECT_EQ(result.exit_code, 0);
   // The half-second carrier wait and the start-up, but not one send stall on top.
   EXPECT_LT(result.seconds, 0.4 + dos::kSendStallTimeoutMs / 1000.0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sift_test::SiftBoard;
-using testing_support::ReadFile;
+using testing_support::RunToolChecked;
 using testing_support::WriteFile;
 
 using Members = std::map<std::string, std::string>;  // name -> content
@@ -41,15 +41,6 @@ Members TenMembers(int seed) {
   }
   members["FILE_ID.DIZ"] = "A fine program (seed " + std::to_string(seed) + ")\r\n";
   return members;
-}
-
-// Runs a host program in a directory; the test fails when it does not exit with 0.
-void Host(const fs::path& dir, const std::vector<std::string>& argv) {
-  dos::HostRunOptions options;
-  options.working_directory = dir;
-  options.stdout_path = dir / "tool.out";
-  options.stderr_to_stdout = true;
-  ASSERT_EQ(dos::RunHostProgram(argv, options), 0) << argv[0] << ": " << ReadFile(dir / "tool.out");
 }
 
 enum class Format { kZip, kArj };
@@ -84,13 +75,14 @@ class DuplicateEndToEnd : public ::testing::Test {
       WriteFile(src / name, data);
       argv.push_back(name);
     }
-    Host(src, argv);
+    RunToolChecked(src, argv);
   }
 
   // IndexFiles: dos-zdcs --index C:\FILES, as the sysop runs it once on setting up.
   void IndexFiles() {
     testing_support::ScopedEnv drives("DOSDRIVES", "C=" + board_.root().string());
-    Host(board_.root(), {testing_support::BinPath("dos-zdcs").string(), "--index", "C:\\FILES"});
+    RunToolChecked(board_.root(),
+                   {testing_support::BinPath("dos-zdcs").string(), "--index", "C:\\FILES"});
   }
 
   std::string DescriptionLine(const std::string& name) const {

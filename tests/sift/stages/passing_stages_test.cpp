@@ -11,7 +11,6 @@
 
 #include "dosservices/crc32.h"
 #include "dosservices/files.h"
-#include "dosservices/process.h"
 #include "sift/errors/run_abort.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
@@ -25,26 +24,21 @@
 #include "sift/text/advertising_lists.h"
 #include "sift/text/diz_reflow.h"
 #include "sift/text/pass_banner.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
+#include "tests/sift/real_archive_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
-using testing_support::ScopedCwd;
-using testing_support::ScopedEnv;
-using testing_support::TempDir;
 using testing_support::WriteFile;
 
-struct Kind {
-  const char* extension;
-  std::vector<std::string> make;  // the real archiver's add command before archive and files
-  std::vector<std::string> list;  // the real lister before the archive
-};
+using real_archive_test::kArj;
+using real_archive_test::Kind;
+using real_archive_test::kLzh;
+using real_archive_test::kZip;
 
-const Kind kZip{"ZIP", {"zip", "-q", "-j"}, {"unzip", "-Z1"}};
-const Kind kLzh{"LZH", {"jlha", "az"}, {"lhasa", "l"}};
-const Kind kArj{"ARJ", {"arj", "a", "-y", "-e"}, {"arj", "l", "-y"}};
 const Kind* const kAllKinds[] = {&kZip, &kLzh, &kArj};
 
 std::string Upper(std::string text) {
@@ -52,16 +46,11 @@ std::string Upper(std::string text) {
   return text;
 }
 
-class PassingStages : public ::testing::Test {
+class PassingStages : public real_archive_test::RealArchiveFixture {
  protected:
   void SetUp() override {
-    for (const char* dir : {"UP", "SRC", "SIFT", "PCB", "NODE/SIFT.DIR"}) {
-      fs::create_directories(tmp_ / dir);
-    }
-    cwd_.emplace(tmp_ / "NODE");
-    run_.places.work_dir = "C:\\NODE\\SIFT.DIR";
+    RealArchiveFixture::SetUp();
     run_.places.bbs_dir = "C:\\PCB\\";
-    run_.config.sshellpath = "B:\\SERL.EXE";
     run_.config.zippath = "B:\\DOS-ZIP";
     run_.config.recompath = "B:\\DOS-ZIPCOMMENT";
     run_.config.unzippath = "B:\\DOS-UNZIP";
@@ -69,53 +58,25 @@ class PassingStages : public ::testing::Test {
     run_.config.arjpath = "B:\\DOS-ARJ";
   }
 
-  // Upload: makes C:\UP\FILE.<ext> from SRC with the real archiver and the members given, puts
-  // copies of the members into the work directory (as the unpacking does), and sets the run up.
-  void Upload(const Kind& kind, const std::vector<std::pair<std::string, std::string>>& members) {
+  // Upload: makes C:\UP\FILE.<ext> with the real archiver and the members given, puts copies of
+  // the members into the work directory (as the unpacking does), and sets the run up.
+  void Upload(const Kind& kind, const real_archive_test::MemberList& members) {
     fs::remove_all(tmp_ / "SRC");
     fs::remove_all(tmp_ / "NODE" / "SIFT.DIR");
     fs::create_directories(tmp_ / "SRC");
     fs::create_directories(tmp_ / "NODE" / "SIFT.DIR");
-    const fs::path archive = tmp_ / "UP" / (std::string("FILE.") + kind.extension);
-    fs::remove(archive);
-    std::vector<std::string> argv = kind.make;
-    argv.push_back(archive.string());
-    for (const auto& [name, data] : members) {
-      WriteFile(tmp_ / "SRC" / name, data);
-      WriteFile(tmp_ / "NODE" / "SIFT.DIR" / name, data);
-      argv.push_back(name);
-    }
-    ASSERT_EQ(Run(tmp_ / "SRC", argv), 0) << kind.extension;
-    run_.outcome = {};
-    run_.outcome.zip = kind.extension == std::string("ZIP");
-    run_.outcome.lzh = kind.extension == std::string("LZH");
-    run_.outcome.arj = kind.extension == std::string("ARJ");
-    run_.upload.name = std::string("FILE.") + kind.extension;
-    run_.upload.path = "C:\\UP\\" + run_.upload.name;
-    run_.upload.spec = run_.upload.path;
-    run_.upload.extension = kind.extension;
+    for (const auto& [name, data] : members) WriteFile(tmp_ / "NODE" / "SIFT.DIR" / name, data);
+    MakeUpload(kind, members);
   }
-
-  fs::path Archive() const { return tmp_ / "UP" / run_.upload.name; }
 
   // Members: the real lister's output for the upload, upper-cased.
   std::string Members(const Kind& kind, int lister_exit = 0) {
     std::vector<std::string> argv = kind.list;
     argv.push_back(Archive().string());
-    const fs::path out = tmp_ / "list.out";
-    dos::HostRunOptions options;
-    options.stdout_path = out;
-    options.stderr_to_stdout = true;
-    EXPECT_EQ(dos::RunHostProgram(argv, options), lister_exit);
-    return Upper(ReadFile(out));
-  }
-
-  int Run(const fs::path& cwd, const std::vector<std::string>& argv) {
-    dos::HostRunOptions options;
-    options.working_directory = cwd;
-    options.stdout_path = "/dev/null";
-    options.stderr_to_stdout = true;
-    return dos::RunHostProgram(argv, options);
+    const testing_support::CaughtRun listed =
+        testing_support::RunCatching({}, argv, tmp_ / "list.out");
+    EXPECT_EQ(listed.exit_code, lister_exit);
+    return Upper(listed.output);
   }
 
   // Row: what a result text of `length` characters shows at column 39 (longer earlier texts
@@ -123,14 +84,6 @@ class PassingStages : public ::testing::Test {
   std::string Row(int row, std::size_t length = 38) const {
     return run_.screen.shadow().TextAt(row, 39, static_cast<int>(length));
   }
-
-  TempDir tmp_;
-  ScopedEnv drives_{"DOSDRIVES", "C=" + tmp_.path().string() + ";B=" +
-                                     testing_support::BinPath("serl").parent_path().string()};
-  ScopedEnv quiet_{"DOSCONSOLE", "raw"};
-  std::optional<ScopedCwd> cwd_;
-  std::string console_;
-  sift::UploadRun run_{[this](std::string_view bytes) { console_ += bytes; }};
 };
 
 const std::string kAdvert = "Call THE BEST BBS at 555-1234!\r\n";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dosservices/process.h"
+#include "support/run_program.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 
@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using sift_test::SiftBoard;
 using testing_support::ReadFile;
+using testing_support::RunToolChecked;
 using testing_support::WriteFile;
 
 const std::string kEicar = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
@@ -25,15 +26,6 @@ const std::string kGoodGif = std::string(
     "GIF87a\002\000\002\000\200\000\000\000\000\000\377\377\377,\000\000\000\000\002\000\002"
     "\000\000\002\002\204Q\000;",
     35);
-
-// Runs a host tool in a directory; the test fails when it does not exit with 0.
-void Host(const fs::path& dir, const std::vector<std::string>& argv) {
-  dos::HostRunOptions options;
-  options.working_directory = dir;
-  options.stdout_path = dir / "tool.out";
-  options.stderr_to_stdout = true;
-  ASSERT_EQ(dos::RunHostProgram(argv, options), 0) << argv[0] << ": " << ReadFile(dir / "tool.out");
-}
 
 class RealPartsTest : public ::testing::Test {
  protected:
@@ -69,7 +61,7 @@ class RealPartsTest : public ::testing::Test {
     if (kind == "lzh") argv = {"lha", "aq", archive.string()};
     if (kind == "arj") argv = {"arj", "a", "-y", archive.string()};
     argv.insert(argv.end(), members.begin(), members.end());
-    Host(src_, argv);
+    RunToolChecked(src_, argv);
   }
 
   sift_test::SiftResult RunOn(const std::string& name) {
@@ -199,7 +191,7 @@ TEST_F(RealPartsTest, SelfExtractorTestedOnlyWithExeAccepted) {
   const std::string loader =
       "MZ" + std::string(30, '\0') + "PKWARE Inc. self-extractor" + std::string(40, '\0');
   WriteFile(src_ / "SFX.EXE", loader + ReadFile(src_ / "PAYLOAD.ZIP"));
-  Host(src_, {"zip", "-q", "-A", "SFX.EXE"});  // offsets fixed for the loader in front
+  RunToolChecked(src_, {"zip", "-q", "-A", "SFX.EXE"});  // offsets fixed for the loader in front
 
   fs::copy_file(src_ / "SFX.EXE", board_.Host("UP/SFX.EXE"));
   config_.emplace_back("okextensions=ZIP;EXE");

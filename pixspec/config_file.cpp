@@ -7,6 +7,7 @@
 #include "dosservices/find.h"
 #include "dosservices/process.h"
 #include "dosservices/strlib.h"
+#include "dosservices/text_lines.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -114,14 +115,14 @@ std::optional<std::string> ReadConfigOptions(TesterOptions& options, const Confi
   dos::ReadFileResult read =
       dos::ReadWholeFile(options.configFile, dos::DosFile::Kind::kRegularOnly);
   options.configRead = true;
-  std::vector<std::string> lines = SplitLines(read.bytes);
+  std::vector<std::string> lines = dos::SplitTextLines(read.bytes);
   return lines.empty() ? std::string() : lines.front();
 }
 
 std::string ConfigDescriptionPath(const TesterOptions& options) {
   dos::ReadFileResult read =
       dos::ReadWholeFile(options.configFile, dos::DosFile::Kind::kRegularOnly);
-  std::vector<std::string> lines = SplitLines(read.bytes);
+  std::vector<std::string> lines = dos::SplitTextLines(read.bytes);
   const std::int64_t node = options.node > 0 ? options.node : 1;
   if (lines.size() < 2) return {};
   const std::size_t last_path_line = lines.size() - 1;

@@ -73,7 +73,8 @@ std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entr
   // A size of 7 digits and more ("%" and the digits) runs into the blanks before the date.
   Overwrite(first, 16, FileSizeText(gif_name), 8);
   Overwrite(first, 24, DateText(dos::LocalNow()), 8);
-  Overwrite(first, 34, entry.lines[0], 78 - 33);
+  constexpr std::size_t kPrefix = descfiles::kUpdescPrefixLength;
+  Overwrite(first, kPrefix + 1, entry.lines[0], first.size() - kPrefix);
   std::string text = std::string(TrimTrailingSpaces(first)) + "\r\n";
   if (show) out.ShowLine(BlankControls(first));
   if (count > 1) {

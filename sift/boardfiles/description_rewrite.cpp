@@ -71,13 +71,15 @@ std::optional<std::vector<std::string>> DoorNamWithDescription(
   }
   if (!found) return std::nullopt;
   const descfiles::DoorEntryBlock old_entry = ClosedEntryAt(lines, next - 1);
-  const bool slash = old_entry.first < old_entry.end && lines[old_entry.first].size() >= 3 &&
-                     lines[old_entry.first][2] == '/';
+  // A caller's description that began with "/" keeps it in front of the new one.
+  const bool slash = old_entry.first < old_entry.end &&
+                     descfiles::BarLineText(lines[old_entry.first]).starts_with('/');
   std::vector<std::string> texts;
   texts.reserve(description.size());
   texts.push_back(FirstLine(description, slash));
-  for (std::size_t i = 1; i < description.size(); ++i)
+  for (std::size_t i = 1; i < description.size(); ++i) {
     texts.push_back(Cut(description[i], kLineWidth));
+  }
   const std::vector<std::string> entry = descfiles::DoorEntryLines(upload_argument, texts);
   out.insert(out.end(), entry.begin(), entry.end());
   out.insert(out.end(), From(lines, old_entry.end + 1), lines.end());

@@ -7,6 +7,7 @@
 #include "adapters/exit_codes.h"
 #include "dosservices/dospath.h"
 #include "dosservices/find.h"
+#include "dosservices/path_text.h"
 
 namespace adapters {
 
@@ -52,10 +53,8 @@ namespace {
 
 // The index just past the directory part: after the last separator or the drive colon.
 std::size_t NameStart(std::string_view spec) {
-  std::size_t pos = spec.find_last_of("\\/");
-  if (pos != std::string_view::npos) return pos + 1;
-  if (spec.size() >= 2 && spec[1] == ':') return 2;
-  return 0;
+  const dos::PathText parts = dos::SplitPathText(spec);
+  return parts.drive.size() + parts.directory.size();
 }
 
 }  // namespace

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "adapters/command_line.h"
+#include "dosservices/strlib.h"
 
 namespace adapters {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
 
 // The name under which `name` is stored in `target`: an existing entry that differs only in
 // ASCII case is the same file on DOS, so its spelling is used (exact match first, then the first
@@ -27,11 +21,10 @@ std::string TargetName(const fs::path& target, const std::string& name) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(target / name, ec))) return name;
   std::vector<std::string> matches;
-  const std::string wanted = LowerAscii(name);
   for (auto it = fs::directory_iterator(target, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     std::string candidate = it->path().filename().string();
-    if (LowerAscii(candidate) == wanted) matches.push_back(candidate);
+    if (dos::EqualsIgnoringCase(candidate, name)) matches.push_back(candidate);
   }
   if (matches.empty()) return name;
   return *std::min_element(matches.begin(), matches.end());

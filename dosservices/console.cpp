@@ -15,6 +15,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "dosservices/strlib.h"
+
 namespace dos {
 
 namespace {
@@ -69,11 +71,9 @@ enum class ConsoleMode { kRaw, kUtf8, kAuto };
 ConsoleMode ModeFromEnvironment() {
   const char* value = std::getenv("DOSCONSOLE");
   if (value == nullptr) return ConsoleMode::kAuto;
-  std::string text(value);
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (EqualsIgnoringCase(value, "utf8") || EqualsIgnoringCase(value, "utf-8")) {
+    return ConsoleMode::kUtf8;
   }
-  if (text == "utf8" || text == "utf-8") return ConsoleMode::kUtf8;
   return ConsoleMode::kRaw;
 }
 

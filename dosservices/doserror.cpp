@@ -1,54 +1,56 @@
 #include "dosservices/doserror.h"
 
+#include <array>
 #include <cerrno>
 
 namespace dos {
 
+namespace {
+
+// Each DOS code with the host errors that stand for it; the first one listed is what the code
+// turns back into. A host error listed twice belongs to its first row.
+struct ErrorRow {
+  DosError dos;
+  std::array<int, 6> host_errnos;  // 0 ends the list
+};
+
+constexpr ErrorRow kErrorRows[] = {
+    {kFileNotFound, {ENOENT}},
+    {kPathNotFound, {ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP}},
+    {kTooManyOpenFiles, {EMFILE, ENFILE}},
+    {kAccessDenied, {EACCES, EPERM, EISDIR, EEXIST, ENOTEMPTY, EBUSY}},
+    {kInvalidHandle, {EBADF}},
+    {kOutOfMemory, {ENOMEM, E2BIG}},
+    {kBadFormat, {ENOEXEC, ELIBBAD}},
+    {kNotSameDevice, {EXDEV}},
+    {kWriteProtected, {EROFS}},
+    {kDriveNotReady, {ENXIO, ENODEV, ENOMEDIUM}},
+    {kSharingViolation, {ETXTBSY}},
+    {kLockViolation, {EAGAIN}},
+    {kDiskFull, {ENOSPC, EDQUOT, EFBIG}},
+    {kFileExists, {EEXIST}},
+    {kGeneralFailure, {EIO}},
+};
+
+}  // namespace
+
 int ErrnoToDos(int host_errno) {
-  switch (host_errno) {
-    case 0:
-      return kOk;
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EEXIST:
-    case ENOTEMPTY:
-    case EBUSY:
-      return kAccessDenied;
-    case EBADF:
-      return kInvalidHandle;
-    case ENOMEM:
-      return kOutOfMemory;
-    case ENOEXEC:
-      return kBadFormat;
-    case EXDEV:
-      return kNotSameDevice;
-    case EROFS:
-      return kWriteProtected;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-      return kDriveNotReady;
-    case ETXTBSY:
-      return kSharingViolation;
-    case EAGAIN:
-      return kLockViolation;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    default:
-      return kGeneralFailure;
+  if (host_errno == 0) return kOk;
+  for (const ErrorRow& row : kErrorRows) {
+    for (const int listed : row.host_errnos) {
+      if (listed == 0) break;
+      if (listed == host_errno) return row.dos;
+    }
   }
+  return kGeneralFailure;
+}
+
+int DosToErrno(int dos_error) {
+  if (dos_error == kOk) return 0;
+  for (const ErrorRow& row : kErrorRows) {
+    if (row.dos == dos_error) return row.host_errnos.front();
+  }
+  return EIO;
 }
 
 }  // namespace dos

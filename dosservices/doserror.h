@@ -2,7 +2,8 @@
 //
 // Error rule for every service of this folder: a DOS-style service returns 0 for success or
 // one of these DOS error numbers; it never throws, never prompts and never aborts the process.
-// Host errors (errno) become DOS codes in exactly one place, ErrnoToDos().
+// Host errors (errno) become DOS codes in exactly one place, ErrnoToDos(); DosToErrno() turns a
+// code back for a host message, from the same table.
 #pragma once
 
 namespace dos {
@@ -29,5 +30,9 @@ enum DosError : int {
 
 // ErrnoToDos: the DOS error number that stands for a host errno value.
 int ErrnoToDos(int host_errno);
+
+// DosToErrno: the host errno value that a DOS error number stands for (EIO for one without a
+// host counterpart), e.g. for strerror() in a log that a Linux sysop reads.
+int DosToErrno(int dos_error);
 
 }  // namespace dos

@@ -12,28 +12,14 @@
 #include <vector>
 
 #include "dosservices/doserror.h"
+#include "dosservices/path_text.h"
+#include "dosservices/strlib.h"
 
 namespace dos {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 // A host directory without a trailing separator ("/" stays "/").
 fs::path CleanDir(const fs::path& dir) {
@@ -44,25 +30,45 @@ fs::path CleanDir(const fs::path& dir) {
 
 using DriveTable = std::array<std::optional<fs::path>, 26>;
 
-// The drive table is read from the environment on every call: cheap, and a test or a program
-// that changes DOSDRIVES sees the change at once without any global state.
-DriveTable ReadDrives() {
-  DriveTable table;
+struct DriveEntry {
+  std::string_view text;       // the entry without the blanks around it
+  char letter = 0;             // 'A'-'Z'; 0 when the entry is not LETTER=DIRECTORY
+  std::string_view directory;  // the host directory as written
+};
+
+// DriveEntries: the ";"-separated entries of DOSDRIVES, empty ones left out. The texts point
+// into the environment.
+std::vector<DriveEntry> DriveEntries() {
   const char* env = std::getenv("DOSDRIVES");
   std::string_view text = env != nullptr ? env : "";
+  std::vector<DriveEntry> entries;
   while (!text.empty()) {
-    std::size_t end = text.find(';');
+    const std::size_t end = text.find(';');
     std::string_view entry = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
     while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
-    if (entry.size() < 3 || entry[1] != '=') continue;
-    char letter = Upper(entry[0]);
-    if (letter < 'A' || letter > 'Z') continue;
+    if (entry.empty()) continue;
+    const char letter = UpperChar(entry[0]);
+    if (entry.size() < 3 || entry[1] != '=' || letter < 'A' || letter > 'Z') {
+      entries.push_back({entry, 0, {}});
+    } else {
+      entries.push_back({entry, letter, entry.substr(2)});
+    }
+  }
+  return entries;
+}
+
+// The drive table is read from the environment on every call: cheap, and a test or a program
+// that changes DOSDRIVES sees the change at once without any global state.
+DriveTable ReadDrives() {
+  DriveTable table;
+  for (const DriveEntry& entry : DriveEntries()) {
+    if (entry.letter == 0) continue;
     std::error_code ec;
-    fs::path dir = fs::absolute(fs::path(std::string(entry.substr(2))), ec);
+    fs::path dir = fs::absolute(fs::path(std::string(entry.directory)), ec);
     if (ec) continue;
-    table[letter - 'A'] = CleanDir(dir);  // a later entry for the same letter wins
+    table[entry.letter - 'A'] = CleanDir(dir);  // a later entry for the same letter wins
   }
   if (!table['C' - 'A']) table['C' - 'A'] = fs::path("/");
   return table;
@@ -117,7 +123,7 @@ std::optional<std::string> MatchEntry(const fs::path& dir, const std::string& wa
   while (dirent* entry = readdir(stream.get())) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (SameIgnoringCase(name, want) && (!best || name < *best)) best = std::string(name);
+    if (EqualsIgnoringCase(name, want) && (!best || name < *best)) best = std::string(name);
   }
   return best;
 }
@@ -136,21 +142,14 @@ bool Exists(const fs::path& path) {
 
 std::vector<std::string> DriveMapProblems() {
   std::vector<std::string> problems;
-  const char* env = std::getenv("DOSDRIVES");
-  std::string_view text = env != nullptr ? env : "";
-  while (!text.empty()) {
-    std::size_t end = text.find(';');
-    std::string_view entry = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
-    if (entry.empty()) continue;
-    const char letter = Upper(entry[0]);
-    if (entry.size() < 3 || entry[1] != '=' || letter < 'A' || letter > 'Z') {
-      problems.push_back("DOSDRIVES entry \"" + std::string(entry) + "\" is not LETTER=DIRECTORY");
+  for (const DriveEntry& entry : DriveEntries()) {
+    const char letter = entry.letter;
+    if (letter == 0) {
+      problems.push_back("DOSDRIVES entry \"" + std::string(entry.text) +
+                         "\" is not LETTER=DIRECTORY");
       continue;
     }
-    const fs::path dir(std::string(entry.substr(2)));
+    const fs::path dir(std::string(entry.directory));
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0) {
       problems.push_back(std::string("DOSDRIVES drive ") + letter + ": directory " + dir.string() +
@@ -164,7 +163,7 @@ std::vector<std::string> DriveMapProblems() {
 }
 
 std::optional<fs::path> DriveRoot(char drive_letter) {
-  char letter = Upper(drive_letter);
+  char letter = UpperChar(drive_letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return ReadDrives()[letter - 'A'];
 }
@@ -191,21 +190,21 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
   };
 
   std::string_view rest = dos_path;
-  bool has_drive = dos_path.size() >= 2 && dos_path[1] == ':';
+  const bool has_drive = !SplitPathText(dos_path).drive.empty();
   if (has_drive) {
-    char letter = Upper(dos_path[0]);
+    char letter = UpperChar(dos_path[0]);
     if (letter < 'A' || letter > 'Z' || !drives[letter - 'A']) {
       out.error = kPathNotFound;
       return out;
     }
     rest.remove_prefix(2);
     floor = *drives[letter - 'A'];
-    if (rest.empty() || !IsSeparator(rest.front())) {
+    if (rest.empty() || !IsPathSeparator(rest.front())) {
       // "D:NAME" is relative to the current directory when it lies on D:, else to D:'s root.
       DriveHit hit = FindDrive(drives, cwd);
       if (hit.letter == letter - 'A') start_at_cwd(hit);
     }
-  } else if (IsSeparator(rest.front())) {
+  } else if (IsPathSeparator(rest.front())) {
     DriveHit hit = FindDrive(drives, cwd);
     floor = hit.depth >= 0 ? hit.root : fs::path("/");
   } else {
@@ -221,7 +220,7 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
   std::vector<std::string> names;
   while (!rest.empty()) {
     std::size_t i = 0;
-    while (i < rest.size() && !IsSeparator(rest[i])) ++i;
+    while (i < rest.size() && !IsPathSeparator(rest[i])) ++i;
     if (i > 0) names.emplace_back(rest.substr(0, i));
     rest.remove_prefix(i < rest.size() ? i + 1 : i);
   }

@@ -12,50 +12,11 @@
 
 namespace dos {
 
-namespace {
-
-// The host error that a DOS code stands for (the inverse of ErrnoToDos for its main cases).
-int HostErrnoFor(int dos_error) {
-  switch (dos_error) {
-    case kFileNotFound:
-    case kPathNotFound:
-      return ENOENT;
-    case kTooManyOpenFiles:
-      return EMFILE;
-    case kAccessDenied:
-      return EACCES;
-    case kInvalidHandle:
-      return EBADF;
-    case kOutOfMemory:
-      return ENOMEM;
-    case kBadFormat:
-      return ENOEXEC;
-    case kNotSameDevice:
-      return EXDEV;
-    case kWriteProtected:
-      return EROFS;
-    case kDriveNotReady:
-      return ENXIO;
-    case kSharingViolation:
-      return ETXTBSY;
-    case kLockViolation:
-      return EAGAIN;
-    case kDiskFull:
-      return ENOSPC;
-    case kFileExists:
-      return EEXIST;
-    default:
-      return EIO;
-  }
-}
-
-}  // namespace
-
 FileProblem DescribeFileProblem(std::string_view dos_path, int dos_error) {
   FileProblem problem;
   const ResolvedPath resolved = ResolvePath(dos_path);
   if (resolved.error != 0) {
-    problem.error_text = std::strerror(HostErrnoFor(resolved.error));
+    problem.error_text = std::strerror(DosToErrno(resolved.error));
     return problem;
   }
   problem.host_path = resolved.host.string();
@@ -74,7 +35,7 @@ FileProblem DescribeFileProblem(std::string_view dos_path, int dos_error) {
     return problem;
   }
   close(fd);
-  problem.error_text = std::strerror(HostErrnoFor(dos_error));
+  problem.error_text = std::strerror(DosToErrno(dos_error));
   return problem;
 }
 

@@ -11,6 +11,8 @@
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
+#include "dosservices/path_text.h"
+#include "dosservices/strlib.h"
 #include "dosservices/wildcard.h"
 
 namespace dos {
@@ -19,10 +21,6 @@ namespace {
 
 constexpr int kHiddenBit = 0x02;
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 }  // namespace
 
 int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask) {
@@ -30,19 +28,11 @@ int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask
   file_spec = file_spec.substr(0, file_spec.find('\0'));
   if (file_spec.empty()) return kFileNotFound;
 
-  // Split "dir\pattern" (or "D:pattern") into the directory text and the name pattern.
-  std::size_t cut = file_spec.size();
-  while (cut > 0 && !IsSeparator(file_spec[cut - 1])) --cut;
-  if (cut == 0 && file_spec.size() >= 2 && file_spec[1] == ':') cut = 2;
-  std::string_view pattern = file_spec.substr(cut);
-  std::string directory;
-  if (cut == 0) {
-    directory = ".";
-  } else if (cut == 2 && file_spec[1] == ':') {
-    directory = std::string(file_spec.substr(0, 2)) + ".";  // "D:" alone: D:'s current dir
-  } else {
-    directory = std::string(file_spec.substr(0, cut));
-  }
+  const PathText parts = SplitPathText(file_spec);
+  const std::string_view pattern = parts.name;
+  // Without a directory the search is in the current one ("D:." is D:'s current directory).
+  const std::string directory =
+      std::string(parts.drive) + (parts.directory.empty() ? "." : std::string(parts.directory));
   if (pattern.empty()) return kNoMoreFiles;
 
   ResolvedPath dir = ResolvePath(directory);
@@ -90,11 +80,7 @@ int FindNext(FindBuffer& buffer) {
 }
 
 std::string FoundName(const FindBuffer& buffer) {
-  std::string name = buffer.current.host_name;
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
+  return UpperCase(buffer.current.host_name);
 }
 
 std::string FoundDate(const FindBuffer& buffer) {

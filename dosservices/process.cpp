@@ -23,6 +23,7 @@
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
+#include "dosservices/strlib.h"
 
 extern char** environ;
 
@@ -37,37 +38,27 @@ int StartFailure(int dos_error) {
   return -256 + dos_error;
 }
 
-// SpawnErrorToDos: the DOS loader's error for a reason the host could not start a program.
+// SpawnErrorToDos: the DOS loader's error for a reason the host could not start a program; the
+// loader knows only these few codes, so anything else that refuses is access denied.
 int SpawnErrorToDos(int host_errno) {
-  switch (host_errno) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN:
-      return kOutOfMemory;
-    case ENOEXEC:
-    case ELIBBAD:
-      return kBadFormat;
+  // A full process table is the loader's lack of memory, not a lock conflict.
+  if (host_errno == EAGAIN) return kOutOfMemory;
+  switch (const int dos_error = ErrnoToDos(host_errno)) {
+    case kFileNotFound:
+    case kPathNotFound:
+    case kTooManyOpenFiles:
+    case kOutOfMemory:
+    case kBadFormat:
+      return dos_error;
     default:
-      return kAccessDenied;  // EACCES, EPERM, EISDIR, ETXTBSY and anything else that refuses
+      return kAccessDenied;
   }
 }
 
 bool EndsWithExecutableExtension(std::string_view name) {
   if (name.size() < 4) return false;
-  std::string ext(name.substr(name.size() - 4));
-  for (char& c : ext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return ext == ".EXE" || ext == ".COM";
+  const std::string_view ext = name.substr(name.size() - 4);
+  return EqualsIgnoringCase(ext, ".EXE") || EqualsIgnoringCase(ext, ".COM");
 }
 
 // RAII wrappers so every early return frees the spawn objects.

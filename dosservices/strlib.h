@@ -35,4 +35,20 @@ std::string ReverseText(std::string_view text);
 // UpperCase: ASCII letters upper-cased, other bytes kept (the DOS UCASE$ of this system).
 std::string UpperCase(std::string_view text);
 
+// LowerCase: ASCII letters lower-cased, other bytes kept.
+std::string LowerCase(std::string_view text);
+
+// UpperChar / LowerChar: one byte with an ASCII letter in that case; CP437 letters stay as
+// they are, as DOS file names keep them.
+constexpr char UpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char LowerChar(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// EqualsIgnoringCase: whether two texts are equal with ASCII letters compared without regard to
+// case (how DOS compares names).
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace dos

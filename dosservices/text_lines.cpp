@@ -25,4 +25,13 @@ std::vector<std::string> SplitTextLines(std::string_view bytes) {
   return lines;
 }
 
+std::string JoinTextLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 }  // namespace dos

@@ -20,4 +20,7 @@ namespace dos {
 // SplitTextLines: the lines of DOS text bytes as described above.
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
+// JoinTextLines: the lines as DOS text, each ended by CR LF.
+std::string JoinTextLines(const std::vector<std::string>& lines);
+
 }  // namespace dos

@@ -1,12 +1,10 @@
 #include "dosservices/wildcard.h"
 
+#include "dosservices/strlib.h"
+
 namespace dos {
 
 namespace {
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Plain glob match, '*' and '?' only; the star backtracks to its latest position only, which
 // keeps the match linear-ish instead of exponential on patterns like "*a*a*a*b".
@@ -19,7 +17,8 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star_p = p++;
       star_n = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || LowerChar(pattern[p]) == LowerChar(name[n]))) {
       ++p;
       ++n;
     } else if (star_p != std::string_view::npos) {

@@ -1,22 +1,13 @@
 #include "dupcheck/command_line.h"
 
 #include "dosservices/console.h"
+#include "dosservices/strlib.h"
 #include "dupcheck/sysop_commands.h"
 #include "dupcheck/upload_check.h"
 
 namespace dupcheck {
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
-}
 
 int Usage(std::string_view why) {
   dos::ConsoleWrite("Duplicate check failed: " + Printable(why) +
@@ -34,21 +25,21 @@ int RunCommandLine(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (first.starts_with("--")) {
     if (!settings.error.empty()) return Usage(settings.error);
-    if (EqualsNoCase(first, "--index")) {
+    if (dos::EqualsIgnoringCase(first, "--index")) {
       if (rest.empty()) return Usage("--index needs a directory");
       return RunIndex(rest, settings.settings);
     }
-    if (EqualsNoCase(first, "--forget")) {
+    if (dos::EqualsIgnoringCase(first, "--forget")) {
       if (rest.empty()) return Usage("--forget needs a path");
       return RunForget(rest, settings.settings);
     }
-    if (EqualsNoCase(first, "--stats")) {
+    if (dos::EqualsIgnoringCase(first, "--stats")) {
       if (!rest.empty()) return Usage("--stats takes no arguments");
       return RunStats(settings.settings);
     }
     return Usage("unknown option " + first);
   }
-  if (args.size() > 2 || (args.size() == 2 && !EqualsNoCase(args[1], "UPLOAD"))) {
+  if (args.size() > 2 || (args.size() == 2 && !dos::EqualsIgnoringCase(args[1], "UPLOAD"))) {
     return Usage("a path and the word UPLOAD expected");
   }
   if (!settings.error.empty()) return Usage(settings.error);

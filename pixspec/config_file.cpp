@@ -5,8 +5,10 @@
 #include "dosservices/dosfile.h"
 #include "dosservices/dospath.h"
 #include "dosservices/find.h"
+#include "dosservices/path_text.h"
 #include "dosservices/process.h"
 #include "dosservices/strlib.h"
+#include "dosservices/text_lines.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -76,11 +78,12 @@ ConfigLookup HostConfigLookup() {
 }
 
 std::string RunProgramPath(std::string_view program_path, std::string_view current_directory) {
-  std::size_t last = program_path.rfind('\\');
-  if (last == std::string_view::npos) return std::string(program_path);
-  std::string dir = DropTrailingBackslashes(program_path.substr(0, last));
-  std::string cwd = DropTrailingBackslashes(current_directory);
-  if (dos::UpperCase(dir) == dos::UpperCase(cwd)) return std::string(program_path.substr(last + 1));
+  const dos::PathText parts = dos::SplitPathText(program_path);
+  if (parts.directory.empty()) return std::string(program_path);
+  const std::string dir =
+      DropTrailingBackslashes(program_path.substr(0, program_path.size() - parts.name.size()));
+  const std::string cwd = DropTrailingBackslashes(current_directory);
+  if (dos::EqualsIgnoringCase(dir, cwd)) return std::string(parts.name);
   return std::string(program_path);
 }
 
@@ -88,10 +91,12 @@ std::string FindConfigFile(std::string_view name, const ConfigLookup& lookup) {
   if (name.empty() || name.find_first_of("*?\\:") != std::string_view::npos) return {};
   if (Exists(name)) return JoinDos(lookup.currentDirectory, name);
 
-  std::size_t last = lookup.programPath.rfind('\\');
-  std::string program_dir =
-      last == std::string::npos ? std::string() : lookup.programPath.substr(0, last + 1);
-  std::string beside_program = program_dir + std::string(name);
+  const std::string_view program_path = lookup.programPath;
+  const dos::PathText parts = dos::SplitPathText(program_path);
+  const std::string_view program_dir =
+      parts.directory.empty() ? std::string_view()
+                              : program_path.substr(0, program_path.size() - parts.name.size());
+  const std::string beside_program = std::string(program_dir) + std::string(name);
   if (Exists(beside_program)) return beside_program;
 
   if (!lookup.pathValue || lookup.pathValue->empty()) return {};
@@ -114,14 +119,14 @@ std::optional<std::string> ReadConfigOptions(TesterOptions& options, const Confi
   dos::ReadFileResult read =
       dos::ReadWholeFile(options.configFile, dos::DosFile::Kind::kRegularOnly);
   options.configRead = true;
-  std::vector<std::string> lines = SplitLines(read.bytes);
+  std::vector<std::string> lines = dos::SplitTextLines(read.bytes);
   return lines.empty() ? std::string() : lines.front();
 }
 
 std::string ConfigDescriptionPath(const TesterOptions& options) {
   dos::ReadFileResult read =
       dos::ReadWholeFile(options.configFile, dos::DosFile::Kind::kRegularOnly);
-  std::vector<std::string> lines = SplitLines(read.bytes);
+  std::vector<std::string> lines = dos::SplitTextLines(read.bytes);
   const std::int64_t node = options.node > 0 ? options.node : 1;
   if (lines.size() < 2) return {};
   const std::size_t last_path_line = lines.size() - 1;

@@ -2,10 +2,15 @@
 
 #include <vector>
 
+#include "descfiles/bar_line.h"
+#include "descfiles/door_list.h"
+#include "descfiles/updesc_lines.h"
 #include "dosservices/clock.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/find.h"
+#include "dosservices/path_text.h"
 #include "dosservices/strlib.h"
+#include "dosservices/text_lines.h"
 #include "pixspec/config_file.h"
 #include "pixspec/gif_test.h"
 #include "pixspec/text_format.h"
@@ -25,16 +30,7 @@ struct ReadLinesResult {
 
 ReadLinesResult ReadLines(std::string_view path) {
   dos::ReadFileResult read = dos::ReadWholeFile(path, dos::DosFile::Kind::kRegularOnly);
-  return {read.error, SplitLines(read.bytes)};
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
+  return {read.error, dos::SplitTextLines(read.bytes)};
 }
 
 // Splits a ProDoor description line: 255 starts a new line, ESC goes with the character after
@@ -77,12 +73,13 @@ std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entr
   // A size of 7 digits and more ("%" and the digits) runs into the blanks before the date.
   Overwrite(first, 16, FileSizeText(gif_name), 8);
   Overwrite(first, 24, DateText(dos::LocalNow()), 8);
-  Overwrite(first, 34, entry.lines[0], 78 - 33);
+  constexpr std::size_t kPrefix = descfiles::kUpdescPrefixLength;
+  Overwrite(first, kPrefix + 1, entry.lines[0], first.size() - kPrefix);
   std::string text = std::string(TrimTrailingSpaces(first)) + "\r\n";
   if (show) out.ShowLine(BlankControls(first));
   if (count > 1) {
     for (std::size_t i = 1; i < entry.lines.size() && !entry.lines[i].empty(); ++i) {
-      const std::string line = std::string(31, ' ') + "| " + entry.lines[i];
+      const std::string line = descfiles::UpdescMoreLine(descfiles::BarLine(entry.lines[i]));
       text += line + "\r\n";
       if (show) out.ShowLine(BlankControls(line));
     }
@@ -92,15 +89,17 @@ std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entr
 
 std::string ProDoor344EntryText(std::string_view gif_name, const DescriptionEntry& entry, bool show,
                                 MessageSink& out) {
-  std::string text = std::string(gif_name) + "\r\n";
-  if (show) out.ShowLine(BlankControls(gif_name));
+  std::vector<std::string> texts;
   for (const std::string& line : entry.lines) {
     if (line.empty()) break;
-    text += "| " + line + "\r\n";
-    if (show) out.ShowLine(BlankControls("| " + line));
+    texts.push_back(line);
   }
-  text += "\r\n";
-  return text;
+  const std::vector<std::string> lines = descfiles::DoorEntryLines(gif_name, texts);
+  if (show) {
+    // The closing empty line is written, not shown.
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) out.ShowLine(BlankControls(lines[i]));
+  }
+  return dos::JoinTextLines(lines);
 }
 
 bool NamesNormalFile(std::string_view path) {
@@ -109,20 +108,14 @@ bool NamesNormalFile(std::string_view path) {
   return dos::FindFirst(found, path, 0) == 0;
 }
 
-// The file name of a DOS path text: what follows its last "\", "/" or ":".
-std::string_view FileNamePart(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace
 
 bool NamesPicture(std::string_view name_line, std::string_view gif_name) {
-  const std::string_view picture = FileNamePart(gif_name);
+  const std::string_view picture = dos::SplitPathText(gif_name).name;
   if (picture.empty()) return false;
   std::string_view word = TrimLeadingSpaces(name_line);
   word = word.substr(0, word.find(' '));
-  return dos::UpperCase(FileNamePart(word)) == dos::UpperCase(picture);
+  return dos::EqualsIgnoringCase(dos::SplitPathText(word).name, picture);
 }
 
 DescriptionEntry ReadProDoorEntry(std::string_view path, std::string_view gif_name) {
@@ -148,8 +141,10 @@ DescriptionEntry ReadPcbEntry(std::string_view path) {
   ReadLinesResult read = ReadLines(path);
   entry.error = read.error;
   for (const std::string& line : read.lines) {
-    // Column 33 is the blank before the text (or the blank after "|"); the text starts at 34.
-    std::string_view text = line.size() > 32 ? std::string_view(line).substr(32) : "";
+    // Read from column 33, the blank in front of the text: a text that starts a column early
+    // loses nothing, and the blanks go anyway.
+    constexpr std::size_t kFrom = descfiles::kUpdescPrefixLength - 1;
+    const std::string_view text = line.size() > kFrom ? std::string_view(line).substr(kFrom) : "";
     AddOverflowLine(entry.lines, entry.count, TrimLeadingSpaces(text));
   }
   return entry;
@@ -166,16 +161,13 @@ DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif
   const std::size_t scanned = lines.size();
   for (std::size_t i = 0; i + 1 < scanned && i < lines.size(); ++i) {
     if (!NamesPicture(lines[i], gif_name)) continue;
-    const auto at = lines.begin() + static_cast<std::ptrdiff_t>(i);
-    lines.erase(at);
-    while (i < lines.size() && lines[i].starts_with('|')) {
-      AddOverflowLine(entry.lines, entry.count,
-                      std::string_view(lines[i]).substr(std::min<std::size_t>(2, lines[i].size())));
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    const descfiles::DoorEntryBlock block = descfiles::DoorEntryAt(lines, i);
+    for (std::size_t k = block.first; k < block.end; ++k) {
+      AddOverflowLine(entry.lines, entry.count, descfiles::BarLineText(lines[k]));
     }
     // Only the empty line that closes the entry goes; a missing one takes no other line along.
-    if (i < lines.size() && lines[i].empty())
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                lines.begin() + static_cast<std::ptrdiff_t>(block.end + (block.closed ? 1 : 0)));
   }
   entry.otherLines = std::move(lines);
   return entry;
@@ -220,7 +212,8 @@ int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
     out.ShowLine("Cannot read Description File");
     return 40;
   }
-  const std::string others = entry.otherLines ? JoinLines(*entry.otherLines) : std::string();
+  const std::string others =
+      entry.otherLines ? dos::JoinTextLines(*entry.otherLines) : std::string();
   if (entry.lines[0].empty()) {
     // The ProDoor readers have taken the entry out; the file is left without it.
     if (entry.otherLines && dos::ReplaceFile(path, others) != 0) {

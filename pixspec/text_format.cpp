@@ -45,25 +45,6 @@ std::string_view TrimSpaces(std::string_view text) {
   return TrimTrailingSpaces(TrimLeadingSpaces(text));
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      std::string_view last = text.substr(start);
-      if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-      lines.emplace_back(last);
-      break;
-    }
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string PadRight(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');

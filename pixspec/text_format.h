@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace pixspec {
 
@@ -30,10 +29,6 @@ int DigitValue(char c);
 std::string_view TrimSpaces(std::string_view text);
 std::string_view TrimLeadingSpaces(std::string_view text);
 std::string_view TrimTrailingSpaces(std::string_view text);
-
-// SplitLines: the lines of a text file. CR LF ends a line; a lone LF does too (a file edited on
-// the host), and a CR right before it is dropped. Text after the last line end is a last line.
-std::vector<std::string> SplitLines(std::string_view text);
 
 // BlankControls: the text with every control character (0-31 and 127) as a blank, for names
 // and texts from outside that are shown or logged: a CR LF or escape sequence in them must not

@@ -4,6 +4,7 @@
 
 #include "dosservices/crc32.h"
 #include "dosservices/dosfile.h"
+#include "dosservices/path_text.h"
 
 namespace tools {
 
@@ -44,9 +45,7 @@ std::string CrcHex(std::uint32_t crc) {
 
 std::string CrcListName(std::string_view file_word) {
   // "/" counts too: the host accepts it as a separator, and a list line must hold the bare name.
-  std::size_t cut = file_word.find_last_of("\\/:");
-  if (cut == std::string_view::npos) return std::string(file_word);
-  return std::string(file_word.substr(cut + 1));
+  return std::string(dos::SplitPathText(file_word).name);
 }
 
 std::string CrcListLine(std::uint32_t crc, std::string_view file_word) {

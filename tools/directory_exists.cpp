@@ -4,27 +4,20 @@
 #include <system_error>
 
 #include "dosservices/dospath.h"
+#include "dosservices/path_text.h"
 #include "dosservices/wildcard.h"
 
 namespace tools {
 
-namespace {
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-}  // namespace
-
 bool DirectoryExists(std::string_view dos_path) {
   if (dos_path.empty() || dos::HasWildcard(dos_path)) return false;
-  if (dos_path.size() == 1 && IsSeparator(dos_path[0])) return true;
-  if (dos_path.size() >= 2 && dos_path[1] == ':' &&
-      (dos_path.size() == 2 || (dos_path.size() == 3 && IsSeparator(dos_path[2])))) {
-    return IsLetter(dos_path[0]) && dos::DriveRoot(dos_path[0]).has_value();
+  if (dos_path.size() == 1 && dos::IsPathSeparator(dos_path[0])) return true;
+  // "D:" and "D:\" name the drive itself: it exists when the letter is mapped.
+  const dos::PathText parts = dos::SplitPathText(dos_path);
+  if (!parts.drive.empty() && parts.name.empty() && parts.directory.size() <= 1) {
+    return dos::DriveRoot(dos_path[0]).has_value();
   }
-  if (IsSeparator(dos_path.back())) return false;
+  if (dos::IsPathSeparator(dos_path.back())) return false;
   const dos::ResolvedPath resolved = dos::ResolvePath(dos_path);
   if (resolved.error != 0 || !resolved.exists) return false;
   std::error_code ec;

@@ -3,8 +3,8 @@
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "dosservices/strlib.h"
+#include "dosservices/text_lines.h"
 #include "tools/directory_exists.h"
-#include "tools/textlines.h"
 
 namespace tools {
 
@@ -13,14 +13,6 @@ namespace {
 constexpr std::string_view kOk = " OK!";
 constexpr std::string_view kNeedsValue = "Needs a value!";
 constexpr std::string_view kInvalidPath = "Invalid path or file!";
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
 
 std::string_view TrimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -54,7 +46,7 @@ KeyCheck CheckKindOf(std::string_view key) {
 std::string FindKeyValue(const std::vector<std::string>& lines, std::string_view key) {
   const std::string* found = nullptr;
   for (const std::string& line : lines) {
-    if (LowerCase(line.substr(0, key.size())) == key) found = &line;
+    if (dos::LowerCase(line.substr(0, key.size())) == key) found = &line;
   }
   if (found == nullptr) return "";
   std::string_view value = *found;
@@ -116,7 +108,7 @@ SvalidOutcome RunSvalid(std::string_view command_tail) {
     if (read.error != 0) {
       report = std::string(command_tail) + " not found or cannot be read!\r\n";
     } else {
-      report = BuildReport(SplitTextLines(read.bytes));
+      report = BuildReport(dos::SplitTextLines(read.bytes));
     }
   }
   // A new file takes the report's name: a link planted under that name is replaced, not

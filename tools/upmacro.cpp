@@ -6,8 +6,8 @@
 #include "dosservices/dosfile.h"
 #include "dosservices/dospath.h"
 #include "dosservices/files.h"
+#include "dosservices/text_lines.h"
 #include "tools/replaces.h"
-#include "tools/textlines.h"
 
 namespace tools {
 
@@ -33,7 +33,7 @@ std::string UpgradeMacroLine(std::string line) {
 std::string UpgradeTemplateText(std::string_view text) {
   std::string converted;
   converted.reserve(text.size() + text.size() / 4);
-  for (std::string& line : SplitTextLines(text)) {
+  for (std::string& line : dos::SplitTextLines(text)) {
     converted += UpgradeMacroLine(std::move(line));
     converted += "\r\n";
   }

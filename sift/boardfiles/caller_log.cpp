@@ -15,10 +15,12 @@ std::string CallerLogRecord(std::string_view text) {
 }
 
 int AppendCallerLogRecord(std::string_view log_path, std::string_view text) {
-  auto opened = dos::DosFile::Open(log_path, dos::DosFile::Mode::kReadWrite);
+  // A FIFO or device planted in the log's place is refused instead of taking the record.
+  constexpr auto kRegular = dos::DosFile::Kind::kRegularOnly;
+  auto opened = dos::DosFile::Open(log_path, dos::DosFile::Mode::kReadWrite, kRegular);
   if (opened.error == dos::kFileNotFound) {
     // A log that vanished since the start is made anew, as a random-access open does.
-    opened = dos::DosFile::Open(log_path, dos::DosFile::Mode::kCreate);
+    opened = dos::DosFile::Open(log_path, dos::DosFile::Mode::kCreate, kRegular);
   }
   if (opened.error != 0) return opened.error;
   dos::DosFile& log = opened.file;

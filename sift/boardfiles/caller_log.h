@@ -18,8 +18,8 @@ inline constexpr std::size_t kCallerLogTextLength = 62;
 std::string CallerLogRecord(std::string_view text);
 
 // AppendCallerLogRecord: writes one record for the text to the log at a DOS path, under an
-// exclusive lock (other nodes write to the same file); a log that is missing is created. The
-// DOS error code, 0 on success.
+// exclusive lock (other nodes write to the same file); a log that is missing is created, a FIFO
+// or device in its place is refused (error 5). The DOS error code, 0 on success.
 int AppendCallerLogRecord(std::string_view log_path, std::string_view text);
 
 }  // namespace boardfiles

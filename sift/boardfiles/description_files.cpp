@@ -1,20 +1,14 @@
 #include "sift/boardfiles/description_files.h"
 
+#include "descfiles/updesc_lines.h"
 #include "dosservices/parsefsp.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
 
 namespace boardfiles {
 
-namespace {
-
-constexpr std::size_t kUpdescColumn = 34;
-
-}  // namespace
-
 std::string UpdescDescription(std::string_view first_line) {
-  if (first_line.size() < kUpdescColumn) return {};
-  return std::string(first_line.substr(kUpdescColumn - 1, kDescriptionLength));
+  return std::string(descfiles::UpdescLineText(first_line).substr(0, kDescriptionLength));
 }
 
 std::optional<std::vector<std::string>> DoorNamEntryLines(const std::vector<std::string>& lines,

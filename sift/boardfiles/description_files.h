@@ -1,7 +1,8 @@
 // The upload descriptions that the BBS hands over: the UPDESC file and ProDoor's $DOOR.NAM.
 //
-// UPDESC (file UPDESC.<node suffix>): the description is the 45 characters from column 34 of the
-// first line; every further line is a description line (at most 30).
+// UPDESC (file UPDESC.<node suffix>, layout in descfiles/updesc_lines.h): the description is the
+// 45 characters from column 34 of the first line; every further line is a description line (at
+// most 30).
 //
 // $DOOR.NAM: an entry is a line that holds the upload's path, followed by lines that begin with
 // "|", for example

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "descfiles/bar_line.h"
+#include "descfiles/door_list.h"
+#include "descfiles/updesc_lines.h"
+
 namespace boardfiles {
 
 std::string DescriptionMark(std::string_view fail_reason) {
-  return "| Sifter > " + std::string(fail_reason);
+  return descfiles::BarLine("Sifter > " + std::string(fail_reason));
 }
 
 std::string UpdescMarkLine(std::string_view fail_reason) {
-  return std::string(31, ' ') + DescriptionMark(fail_reason);
+  return descfiles::UpdescMoreLine(DescriptionMark(fail_reason));
 }
 
 DoorNamMark MarkDoorNamEntry(const std::vector<std::string>& lines, std::string_view upload_spec,
@@ -17,12 +21,13 @@ DoorNamMark MarkDoorNamEntry(const std::vector<std::string>& lines, std::string_
   DoorNamMark mark;
   const auto entry = std::find(lines.begin(), lines.end(), upload_spec);
   if (entry == lines.end() || entry + 1 == lines.end()) return mark;
-  const auto closing =
-      std::find_if(entry + 1, lines.end(), [](const std::string& line) { return line.empty(); });
-  if (closing == lines.end()) {
+  const descfiles::DoorEntryBlock block =
+      descfiles::DoorEntryAt(lines, static_cast<std::size_t>(entry - lines.begin()));
+  if (!block.closed) {
     mark.outcome = DoorNamMark::Outcome::kNoEmptyLine;
     return mark;
   }
+  const auto closing = lines.begin() + static_cast<std::ptrdiff_t>(block.end);
   mark.outcome = DoorNamMark::Outcome::kMarked;
   mark.lines.reserve(lines.size() + 1);
   mark.lines.assign(lines.begin(), closing);

@@ -27,7 +27,7 @@ struct DoorNamMark {
     kMarked,       // lines holds the list with the mark
     kNoEntry,      // no line equals the upload argument, or the entry line is the last one: list
                    // unchanged
-    kNoEmptyLine,  // the entry is not closed by an empty line (reading on would pass the end)
+    kNoEmptyLine,  // the entry's "|" lines are not followed by the empty line that closes it
   };
   Outcome outcome = Outcome::kNoEntry;
   std::vector<std::string> lines;

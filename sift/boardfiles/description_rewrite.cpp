@@ -1,5 +1,8 @@
 #include "sift/boardfiles/description_rewrite.h"
 
+#include "descfiles/bar_line.h"
+#include "descfiles/door_list.h"
+#include "descfiles/updesc_lines.h"
 #include "dosservices/parsefsp.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
@@ -21,10 +24,19 @@ std::string FirstLine(const std::vector<std::string>& description, bool slash) {
   return Cut(first, kLineWidth);
 }
 
-// NextLine: the line at `next`, moving past it; past the end is runtime error 62.
-const std::string& NextLine(const std::vector<std::string>& lines, std::size_t& next) {
-  if (next >= lines.size()) sift::AbortRun(sift::kInputPastEnd);
-  return lines[next++];
+// ClosedEntryAt: the entry after the name line; one without its closing empty line would have
+// the reading run past the end of the list, runtime error 62.
+descfiles::DoorEntryBlock ClosedEntryAt(const std::vector<std::string>& lines,
+                                        std::size_t name_line) {
+  const descfiles::DoorEntryBlock block = descfiles::DoorEntryAt(lines, name_line);
+  if (!block.closed) sift::AbortRun(sift::kInputPastEnd);
+  return block;
+}
+
+// From: the position of line index `from`.
+std::vector<std::string>::const_iterator From(const std::vector<std::string>& lines,
+                                              std::size_t from) {
+  return lines.begin() + static_cast<std::ptrdiff_t>(from);
 }
 
 }  // namespace
@@ -37,7 +49,7 @@ std::vector<std::string> UpdescWithDescription(const std::vector<std::string>& o
   std::vector<std::string> lines;
   lines.push_back(Cut(old_first, kUpdescPrefixLength) + FirstLine(description, slash));
   for (std::size_t i = 1; i < description.size(); ++i) {
-    lines.push_back(std::string(kUpdescIndent, ' ') + "| " + Cut(description[i], kLineWidth));
+    lines.push_back(descfiles::UpdescMoreLine(descfiles::BarLine(Cut(description[i], kLineWidth))));
   }
   return lines;
 }
@@ -58,35 +70,35 @@ std::optional<std::vector<std::string>> DoorNamWithDescription(
     }
   }
   if (!found) return std::nullopt;
-  const std::string& first_old = NextLine(lines, next);
-  const bool slash = first_old.size() >= 3 && first_old[2] == '/';
-  if (!first_old.empty()) {
-    while (!NextLine(lines, next).empty()) {
-    }
-  }
-  out.emplace_back(upload_argument);
-  out.push_back("| " + FirstLine(description, slash));
+  const descfiles::DoorEntryBlock old_entry = ClosedEntryAt(lines, next - 1);
+  // A caller's description that began with "/" keeps it in front of the new one.
+  const bool slash = old_entry.first < old_entry.end &&
+                     descfiles::BarLineText(lines[old_entry.first]).starts_with('/');
+  std::vector<std::string> texts;
+  texts.reserve(description.size());
+  texts.push_back(FirstLine(description, slash));
   for (std::size_t i = 1; i < description.size(); ++i) {
-    out.push_back("| " + Cut(description[i], kLineWidth));
+    texts.push_back(Cut(description[i], kLineWidth));
   }
-  out.emplace_back();
-  out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end());
+  const std::vector<std::string> entry = descfiles::DoorEntryLines(upload_argument, texts);
+  out.insert(out.end(), entry.begin(), entry.end());
+  out.insert(out.end(), From(lines, old_entry.end + 1), lines.end());
   return out;
 }
 
 std::string DateLineText(std::string_view newest, std::string_view oldest, int member_count,
                          bool with_count) {
-  std::string text = "| ";
+  std::string text;
   if (with_count) text += std::to_string(member_count) + " files - ";
   text += "New:";
   text += newest;
   text += "  Old:";
   text += oldest;
-  return text;
+  return descfiles::BarLine(text);
 }
 
 std::string UpdescDateLine(std::string_view date_text) {
-  return std::string(kUpdescIndent, ' ') + std::string(date_text);
+  return descfiles::UpdescMoreLine(date_text);
 }
 
 std::optional<std::vector<std::string>> DoorNamWithDateLine(const std::vector<std::string>& lines,
@@ -102,14 +114,11 @@ std::optional<std::vector<std::string>> DoorNamWithDateLine(const std::vector<st
     found = line == upload_argument && dos::PARSEFSP(line).name == upload_name;
   }
   if (!found) return std::nullopt;
-  for (;;) {
-    const std::string& line = NextLine(lines, next);
-    if (line.empty()) break;
-    out.push_back(line);
-  }
+  const descfiles::DoorEntryBlock entry = ClosedEntryAt(lines, next - 1);
+  out.insert(out.end(), From(lines, entry.first), From(lines, entry.end));
   out.emplace_back(date_text);
   out.emplace_back();
-  out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end());
+  out.insert(out.end(), From(lines, entry.end + 1), lines.end());
   return out;
 }
 

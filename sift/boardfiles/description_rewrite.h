@@ -1,16 +1,17 @@
 // New contents for the upload's description file, as values: the FILE_ID.DIZ description and
 // the date line, for the UPDESC file (PCBoard) and for $DOOR.NAM (ProDoor).
 //
-// UPDESC: the first line keeps its first 33 characters (name, size and date columns) and the
-// description follows directly; a further line is 31 blanks, "| " and its text.
+// UPDESC (descfiles/updesc_lines.h): the first line keeps its first 33 characters (name, size
+// and date columns) and the description follows directly; a further line is 31 blanks, "| " and
+// its text.
 //   FILE.ZIP        12345  12-16-26 A fine utility
 //                                 | its second line
-// $DOOR.NAM: the entry line (the upload argument), "| " and a text per description line, an
-// empty line.
+// $DOOR.NAM (descfiles/door_list.h): the entry line (the upload argument), "| " and a text per
+// description line, an empty line.
 //
 // Description lines are cut to 46 characters. A description the caller began with "/" keeps the
 // "/" in front of the new first line. Reading past the end of a file's lines (an empty
-// description, an entry block without its closing empty line) is runtime error 62.
+// description, an entry whose "|" lines are not closed by an empty line) is runtime error 62.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "descfiles/updesc_lines.h"
+
 namespace boardfiles {
 
-inline constexpr std::size_t kUpdescPrefixLength = 33;
-inline constexpr std::size_t kUpdescIndent = 31;
+using descfiles::kUpdescIndent;
+using descfiles::kUpdescPrefixLength;
 
 // UpdescWithDescription: the UPDESC file's new lines for the old lines and the new description.
 std::vector<std::string> UpdescWithDescription(const std::vector<std::string>& old_lines,

@@ -19,14 +19,6 @@ constexpr std::array<std::string_view, 6> kYesWords = {"yes",     "y",    "enabl
 constexpr std::array<std::string_view, 7> kNoWords = {"no",    "n",   "disable", "disabled",
                                                       "false", "off", "none"};
 
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string TrimSpaces(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -90,14 +82,14 @@ std::optional<std::string> FindKeyValue(const std::vector<std::string>& lines,
   std::optional<std::string> value;
   for (const std::string& line : lines) {
     if (line.size() < key.size()) continue;
-    if (LowerCase(std::string_view(line).substr(0, key.size())) != key) continue;
+    if (dos::LowerCase(std::string_view(line).substr(0, key.size())) != key) continue;
     value = line.substr(line.find('=') + 1);
   }
   return value;
 }
 
 std::string NormaliseValue(std::string_view key, std::string_view raw_value) {
-  const std::string lower = LowerCase(raw_value);
+  const std::string lower = dos::LowerCase(raw_value);
   std::string value;
   if (IsOneOf(lower, kYesWords)) {
     value = "Y";

@@ -5,6 +5,7 @@
 
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
+#include "dosservices/text_lines.h"
 #include "sift/boardfiles/description_mark.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
@@ -36,9 +37,7 @@ void MarkDoorNam(UploadRun& run) {
   if (mark.outcome == boardfiles::DoorNamMark::Outcome::kNoEntry) return;
   if (mark.outcome == boardfiles::DoorNamMark::Outcome::kNoEmptyLine) AbortRun(kInputPastEnd);
 
-  std::string bytes;
-  for (const std::string& line : mark.lines) bytes += DosTextLine(line);
-  ThrowIfDosError(dos::WriteWholeFile(kDoorNamTemp, bytes));
+  ThrowIfDosError(dos::WriteWholeFile(kDoorNamTemp, dos::JoinTextLines(mark.lines)));
   // The list is shared with the door: it is replaced whole, never rewritten in place.
   const dos::ReadFileResult temp = dos::ReadWholeFile(kDoorNamTemp);
   ThrowIfDosError(temp.error);

@@ -5,6 +5,7 @@
 #include "dosservices/clock.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
+#include "dosservices/strlib.h"
 #include "msgbase/append_message.h"
 #include "msgbase/message_header.h"
 #include "msgbase/message_text.h"
@@ -24,13 +25,7 @@ constexpr std::string_view kSysopTemplate = "SYSVIRUS.MSG";
 constexpr std::string_view kSysop = "SYSOP";
 
 bool IsSysopTemplate(std::string_view name) {
-  if (name.size() != kSysopTemplate.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (upper != kSysopTemplate[i]) return false;
-  }
-  return true;
+  return dos::EqualsIgnoringCase(name, kSysopTemplate);
 }
 
 int StepOf(msgbase::AppendStage stage) {

@@ -1,5 +1,6 @@
 #include "sift/run/description.h"
 
+#include "descfiles/bar_line.h"
 #include "dosservices/files.h"
 #include "sift/boardfiles/description_files.h"
 #include "sift/errors/run_abort.h"
@@ -54,7 +55,8 @@ bool ReadDoorNamDescription(UploadRun& run) {
     return false;
   }
   if (!entry->empty() && entry->front().size() > 2) {
-    run.door.description = entry->front().substr(2, kDescriptionLength);
+    run.door.description =
+        std::string(descfiles::BarLineText(entry->front()).substr(0, kDescriptionLength));
   }
   return true;
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "dosservices/text_lines.h"
 #include "sift/text/leading_number.h"
-#include "sift/text/text_lines.h"
 
 namespace sift {
 
@@ -44,7 +44,7 @@ void AppendLineFields(std::string_view line, std::vector<std::string>& fields) {
 
 StepDescription LookUpStepDescription(std::string_view file_bytes, int step_code) {
   std::vector<std::string> fields;
-  for (const std::string& line : SplitTextLines(file_bytes)) {
+  for (const std::string& line : dos::SplitTextLines(file_bytes)) {
     bool blank = true;
     for (char c : line) blank = blank && IsBlank(c);
     if (!blank) AppendLineFields(line, fields);

@@ -6,6 +6,7 @@
 
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
+#include "dosservices/text_lines.h"
 #include "sift/boardfiles/description_rewrite.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/step_codes.h"
@@ -33,9 +34,8 @@ void AddDateLine(UploadRun& run) {
   const std::optional<std::vector<std::string>> list = boardfiles::DoorNamWithDateLine(
       ReadTextLines(run.door.description_path), run.upload.spec, run.upload.name, date_text);
   if (!list) return;
-  std::string text;
-  for (const std::string& line : *list) text += DosTextLine(line);
-  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, text, dos::LinkTarget::kFollowLink));
+  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, dos::JoinTextLines(*list),
+                                   dos::LinkTarget::kFollowLink));
 }
 
 }  // namespace sift

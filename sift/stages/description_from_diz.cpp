@@ -6,6 +6,7 @@
 
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
+#include "dosservices/text_lines.h"
 #include "sift/boardfiles/description_rewrite.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/step_codes.h"
@@ -18,12 +19,6 @@ namespace sift {
 
 namespace {
 
-std::string TextOf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += DosTextLine(line);
-  return text;
-}
-
 void ShowMarker(UploadRun& run, int column, bool good) {
   const Colours& colours = run.screen.colours();
   run.screen.SendToCaller(CursorTo(kDescriptionStageRow, column) +
@@ -32,8 +27,8 @@ void ShowMarker(UploadRun& run, int column, bool good) {
 
 // ReplaceDescriptionFile: the file's new lines, put in place whole.
 void ReplaceDescriptionFile(const UploadRun& run, const std::vector<std::string>& lines) {
-  ThrowIfDosError(
-      dos::ReplaceFile(run.door.description_path, TextOf(lines), dos::LinkTarget::kFollowLink));
+  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, dos::JoinTextLines(lines),
+                                   dos::LinkTarget::kFollowLink));
 }
 
 }  // namespace
@@ -58,7 +53,7 @@ void TakeDescriptionFromDiz(UploadRun& run) {
   // The uploader's text goes to every caller who lists files: no control character survives.
   for (std::string& line : diz_lines) line = BlankControlCharacters(line);
   const std::vector<std::string> description = ReflowDiz(diz_lines);
-  ThrowIfDosError(dos::WriteWholeFile(kDescTmpName, TextOf(description)));
+  ThrowIfDosError(dos::WriteWholeFile(kDescTmpName, dos::JoinTextLines(description)));
   ShowMarker(run, kResultMarkerColumn, true);
 
   if (!dos::FileExists(run.door.description_path)) return;

@@ -1,7 +1,8 @@
 #include "sift/text/advertising_lists.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "dosservices/strlib.h"
 
 namespace sift {
 
@@ -55,8 +56,7 @@ std::string CrcHexText(std::uint32_t crc) {
   std::string text(8, '0');
   const auto end = std::to_chars(text.data(), text.data() + text.size(), crc, 16).ptr;
   text.resize(static_cast<std::size_t>(end - text.data()));
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+  return dos::UpperCase(text);
 }
 
 std::string NameListEntry(std::string_view line) {

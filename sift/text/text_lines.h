@@ -1,14 +1,5 @@
-// DOS text files as lists of lines.
-//
-// A line ends at CR LF, at a lone LF (a file edited on Linux) or at a lone CR; the byte 26
-// (Ctrl-Z) ends the text, as DOS text files do. A last line without a line end still counts; a
-// line end at the very end of the text adds no empty line. Every other byte, NUL and CP437
-// included, stays in the line.
-//
-//   "A\r\nB\r\n"   -> {"A", "B"}
-//   "A\nB"         -> {"A", "B"}
-//   "A\r\n\r\nB"   -> {"A", "", "B"}
-//   "A\x1aB"       -> {"A"}
+// sift's text files as lists of lines: a file that cannot be read, or a line past the end, is
+// the runtime error that ends the stage. Where a line ends: dosservices/text_lines.h.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +8,6 @@
 #include <vector>
 
 namespace sift {
-
-// SplitTextLines: the lines of DOS text bytes as described above.
-std::vector<std::string> SplitTextLines(std::string_view bytes);
 
 // ReadTextLines: the lines of a DOS-named regular text file; a file that cannot be read (a FIFO
 // or device included) ends the stage with its runtime error (53 when it is missing).

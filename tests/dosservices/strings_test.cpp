@@ -3,6 +3,7 @@
 #include "dosservices/extract.h"
 #include "dosservices/parsdlim.h"
 #include "dosservices/parsefsp.h"
+#include "dosservices/path_text.h"
 #include "dosservices/replacst.h"
 #include "dosservices/rinstr.h"
 #include "dosservices/strlib.h"
@@ -11,28 +12,38 @@ namespace dos {
 namespace {
 
 TEST(ParseFileSpec, SplitsDriveDirectoryAndName) {
+  // PARSEFSP keeps its DOS rules ("\" only, parts cut to size); the host layer's SplitPathText
+  // takes both separators and cuts nothing (its drive is PARSEFSP's letter and ":").
   struct Case {
     std::string spec, drive, directory, name;
+    std::string host_directory, host_name;
   };
   const Case cases[] = {
-      {"FILE.ZIP", "", "", "FILE.ZIP"},
-      {"D:FILE.ZIP", "D", "", "FILE.ZIP"},
-      {"D:\\FILE.ZIP", "D", "\\", "FILE.ZIP"},
-      {"D:\\PCB\\UP\\FILE.ZIP", "D", "\\PCB\\UP", "FILE.ZIP"},
-      {"\\PCB\\", "", "\\PCB", ""},
-      {"D:\\", "D", "\\", ""},
-      {"", "", "", ""},
+      {"FILE.ZIP", "", "", "FILE.ZIP", "", "FILE.ZIP"},
+      {"D:FILE.ZIP", "D", "", "FILE.ZIP", "", "FILE.ZIP"},
+      {"D:\\FILE.ZIP", "D", "\\", "FILE.ZIP", "\\", "FILE.ZIP"},
+      {"D:\\PCB\\UP\\FILE.ZIP", "D", "\\PCB\\UP", "FILE.ZIP", "\\PCB\\UP\\", "FILE.ZIP"},
+      {"\\PCB\\", "", "\\PCB", "", "\\PCB\\", ""},
+      {"D:\\", "D", "\\", "", "\\", ""},
+      {"", "", "", "", "", ""},
       // The name buffer holds 12 characters.
-      {"C:\\X\\VERYLONGNAME.ZIP", "C", "\\X", "VERYLONGNAME"},
+      {"C:\\X\\VERYLONGNAME.ZIP", "C", "\\X", "VERYLONGNAME", "\\X\\", "VERYLONGNAME.ZIP"},
       // Only the backslash separates: a slash stays inside the name.
-      {"C:/PCB/FILE.ZIP", "C", "", "/PCB/FILE.ZI"},
+      {"C:/PCB/FILE.ZIP", "C", "", "/PCB/FILE.ZI", "/PCB/", "FILE.ZIP"},
+      {"UP\\A/B.GIF", "", "UP", "A/B.GIF", "UP\\A/", "B.GIF"},
+      {std::string("\x81\\N\0\xff", 5), "", "\x81", std::string("N\0\xff", 3), "\x81\\",
+       std::string("N\0\xff", 3)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(testing::PrintToString(c.spec));
     const FileSpecParts parts = PARSEFSP(c.spec);
     EXPECT_EQ(parts.drive, c.drive);
     EXPECT_EQ(parts.directory, c.directory);
     EXPECT_EQ(parts.name, c.name);
+    const PathText host = SplitPathText(c.spec);
+    EXPECT_EQ(host.drive, c.drive.empty() ? "" : c.drive + ":");
+    EXPECT_EQ(host.directory, c.host_directory);
+    EXPECT_EQ(host.name, c.host_name);
   }
 }
 
@@ -173,6 +184,27 @@ TEST(LowLevelStrings, TrimRemoveCodeReverseUpper) {
   EXPECT_EQ(CharCodeAt("A", 2), -1);
   EXPECT_EQ(ReverseText("ABC"), "CBA");
   EXPECT_EQ(UpperCase("file_id.diz \x81"), "FILE_ID.DIZ \x81");
+}
+
+TEST(StringLibrary, AsciiCaseOnly) {
+  // Only A-Z and a-z change: CP437 letters (0x81 u-umlaut, 0x9A U-umlaut) and "@[`{" stay.
+  EXPECT_EQ(UpperCase("az@[`{\x81\x9a"), "AZ@[`{\x81\x9a");
+  EXPECT_EQ(LowerCase("AZ@[`{\x81\x9a"), "az@[`{\x81\x9a");
+  struct Case {
+    std::string a, b;
+    bool equal;
+  } cases[] = {
+      {"PCBFail.Txt", "PCBFAIL.TXT", true},
+      {"", "", true},
+      {"A", "AB", false},
+      {"\x81", "\x9a", false},  // not the same letter to DOS
+      {"@", "`", false},        // 0x40 and 0x60 differ by the case bit but are no letters
+      {std::string("A\0B", 3), std::string("a\0b", 3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.a) + " " + testing::PrintToString(c.b));
+    EXPECT_EQ(EqualsIgnoringCase(c.a, c.b), c.equal);
+  }
 }
 
 }  // namespace

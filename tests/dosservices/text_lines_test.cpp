@@ -18,6 +18,8 @@ TEST(TextLinesTest, LineEnds) {
       {"A\nB", {"A", "B"}},
       {"A\rB\r", {"A", "B"}},
       {"A\r\n\r\nB", {"A", "", "B"}},
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\r\n\r\n", {"a", ""}},
       {"A\x1a"
        "B\r\n",
        {"A"}},
@@ -28,6 +30,13 @@ TEST(TextLinesTest, LineEnds) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     EXPECT_EQ(dos::SplitTextLines(c.text), c.lines);
   }
+}
+
+TEST(TextLinesTest, JoinedLinesSplitBackTheSame) {
+  const std::vector<std::string> lines = {"A", "", std::string("\x00\xff", 2), " B "};
+  const std::string text = dos::JoinTextLines(lines);
+  EXPECT_EQ(text, std::string("A\r\n\r\n\x00\xff\r\n B \r\n", 14));
+  EXPECT_EQ(dos::SplitTextLines(text), lines);
 }
 
 }  // namespace

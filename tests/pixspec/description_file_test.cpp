@@ -148,6 +148,27 @@ TEST_F(DescriptionFileTest, ProDoor344EntryWithoutClosingLineTakesNoOtherLineAlo
             "LAST.GIF\r\n| Last\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n| " + kRes + "\r\n\r\n");
 }
 
+// A list that a DOS editor ended with Ctrl-Z: the text ends there, so the new entry must not
+// be written behind it, where DOS readers would never see it.
+TEST_F(DescriptionFileTest, ProDoorListsEndAtCtrlZ) {
+  struct Case {
+    int bbs_type;
+    std::string old_text;
+    std::string new_text;
+  } cases[] = {
+      {1, "OTHER.GIF\r\nOther\r\nSUNSET.GIF\r\nSunset\r\n\x1a",
+       "OTHER.GIF\r\nOther\r\nSUNSET.GIF\r\nSunset\xff" + kRes + "\r\n"},
+      {3, "OTHER.GIF\r\n| Other\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n\r\n\x1a",
+       "OTHER.GIF\r\n| Other\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n| " + kRes + "\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bbs_type);
+    WriteFile(dir_ / "UPDESC", c.old_text);
+    ASSERT_EQ(Update(c.bbs_type, 3), 0);
+    EXPECT_EQ(ReadFile(dir_ / "UPDESC"), c.new_text);
+  }
+}
+
 TEST_F(DescriptionFileTest, MissingFileOrDescriptionGives40) {
   options_.bbsType = 2;
   EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), 40);

@@ -122,8 +122,6 @@ TEST(TextFormat, NumbersAndFields) {
   EXPECT_EQ(pixspec::RightAligned(1234567, 6), "%1234567");
   EXPECT_EQ(pixspec::NumericValue("  42abc"), 42);
   EXPECT_EQ(pixspec::NumericValue("-3"), 0);
-  EXPECT_EQ(pixspec::SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(pixspec::SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
 }
 
 }  // namespace

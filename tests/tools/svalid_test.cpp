@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/text_lines.h"
 #include "support/testenv.h"
-#include "tools/textlines.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class SvalidTest : public ::testing::Test {
   std::vector<std::string> ReportLines() {
     const std::string report = ReadFile(dir_ / "SVALID.RPT");
     EXPECT_TRUE(report.ends_with("\r\n"));
-    return tools::SplitTextLines(report);
+    return dos::SplitTextLines(report);
   }
   // The report line of a key (the first line that starts with it).
   std::string LineOf(const std::vector<std::string>& lines, std::string_view key) {

@@ -54,6 +54,11 @@ TEST(DescriptionMarkTest, DoorNamEntryGetsTheMarkBeforeItsEmptyLine) {
        {spec, "| one", "| two"},
        DoorNamMark::Outcome::kNoEmptyLine,
        {}},
+      // Only "|" lines belong to the entry: the mark must not land in the next upload's entry.
+      {"next entry right after the description lines",
+       {spec, "| one", "C:\\UP\\B.ZIP", "| b", ""},
+       DoorNamMark::Outcome::kNoEmptyLine,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

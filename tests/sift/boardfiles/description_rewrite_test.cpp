@@ -101,6 +101,10 @@ TEST(DoorNamWithDescription, MissingEntryAndBrokenBlocks) {
       {"no closing empty line", {arg, "| Old", "| more"}, {"New"}},
       {"nothing after the entry line", {arg}, {"New"}},
       {"an empty FILE_ID.DIZ", {arg, "| Old", ""}, {}},
+      // Only "|" lines belong to the entry: the next upload's entry is not taken along.
+      {"next entry right after the description lines",
+       {arg, "| Old", "C:\\UP\\NEXT.ZIP", "| next", ""},
+       {"New"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,10 +133,12 @@ TEST(DoorNamWithDateLine, AfterTheDescriptionLines) {
                          "C:\\UP\\Z.ZIP"}));
   // Only a line that is the argument itself counts.
   EXPECT_FALSE(DoorNamWithDateLine({" " + arg, "| One", ""}, arg, "FILE.ZIP", date).has_value());
-  EXPECT_EQ(RuntimeErrorOf([&] {
-              DoorNamWithDateLine({arg, "| One"}, arg, "FILE.ZIP", date);
-            }),
-            sift::kInputPastEnd);
+  for (const Lines& broken :
+       {Lines{arg, "| One"}, Lines{arg, "| One", "C:\\UP\\Z.ZIP", "| z", ""}}) {
+    SCOPED_TRACE(broken.size());
+    EXPECT_EQ(RuntimeErrorOf([&] { DoorNamWithDateLine(broken, arg, "FILE.ZIP", date); }),
+              sift::kInputPastEnd);
+  }
 }
 
 }  // namespace

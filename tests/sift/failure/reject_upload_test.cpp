@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dosservices/directory_info.h"
+#include "dosservices/text_lines.h"
 #include "msgbase/base_check.h"
 #include "msgbase/mbf.h"
 #include "sift/boardfiles/caller_log.h"
@@ -19,7 +20,6 @@
 #include "sift/failure/pass_upload.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
-#include "sift/text/text_lines.h"
 #include "support/childscript.h"
 #include "support/testenv.h"
 
@@ -235,7 +235,7 @@ TEST_F(RejectUploadTest, EveryBranchLeavesItsScreenAndFiles) {
       EXPECT_FALSE(Exists("UP/FILE.ZIP"));
       EXPECT_EQ(Read("FAIL/FILE.ZIP"), kUpload);
 
-      const std::vector<std::string> virus_log = sift::SplitTextLines(Read("NODE/VIRUS.LOG"));
+      const std::vector<std::string> virus_log = dos::SplitTextLines(Read("NODE/VIRUS.LOG"));
       if (c.virus_log) {
         ASSERT_EQ(virus_log.size(), 3u);
         EXPECT_EQ(virus_log[0], "VIRUS DETECTED! ");

@@ -2,9 +2,11 @@
 #include "sift/run/caller_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
+#include "dosservices/doserror.h"
 #include "sift/boardfiles/caller_log.h"
 #include "sift/run/upload_run.h"
 #include "support/testenv.h"
@@ -28,6 +30,15 @@ TEST(CallerLogTest, AppendsAfterTheLastWholeRecordExceptInLocalMode) {
   run.local_mode = true;  // nothing in local mode
   sift::AppendCallerLog(run, "local");
   EXPECT_EQ(testing_support::ReadFile(dir / "CALLER1").size(), 128u);
+}
+
+TEST(CallerLogTest, RefusesAFifoInTheLogsPlace) {
+  testing_support::TempDir dir;
+  testing_support::ScopedCwd cwd(dir.path());
+  // Opened for reading and writing, a FIFO would swallow the record (or block the run).
+  ASSERT_EQ(mkfifo((dir / "CALLER1").c_str(), 0600), 0);
+  EXPECT_EQ(boardfiles::AppendCallerLogRecord("CALLER1", "      Sifter > failed"),
+            dos::kAccessDenied);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/text_lines.h"
 #include "sift/boardfiles/caller_log.h"
 #include "sift/run/step_codes.h"
-#include "sift/text/text_lines.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
@@ -60,7 +60,7 @@ TEST(ErrorReportTest, ErrorLogLinesForAMissingKey) {
   const auto result = board.Run(board.StandardArgs());
   EXPECT_EQ(result.exit_code, 0);
 
-  const std::vector<std::string> lines = sift::SplitTextLines(board.ErrorLog());
+  const std::vector<std::string> lines = dos::SplitTextLines(board.ErrorLog());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_TRUE(MatchesDigits(lines[0], "99-99-9999 99:99:99  Error 0 has occured!")) << lines[0];
   EXPECT_EQ(lines[1], "FUBAR Number: 520");
@@ -91,7 +91,7 @@ TEST(ErrorReportTest, StepWithoutRecordUsesTheLastRecord) {
   board.Write("SIFT/SERROR.DAT", "100,First\r\n4270,\"Last, quoted\"\r\n");
   board.Remove("PCB/PCBOARD.DAT");
   board.Run(board.StandardArgs());
-  const std::vector<std::string> lines = sift::SplitTextLines(board.ErrorLog());
+  const std::vector<std::string> lines = dos::SplitTextLines(board.ErrorLog());
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "FUBAR Number: 4270");
   EXPECT_EQ(lines[2], "Occured while: Last, quoted");

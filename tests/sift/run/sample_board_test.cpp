@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/text_lines.h"
 #include "sift/config/tester_config.h"
 #include "sift/run/read_config.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/step_descriptions.h"
 #include "sift/run/upload_run.h"
-#include "sift/text/text_lines.h"
 #include "support/testenv.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::string SampleFile(const char* name) {
 }
 
 TEST(SampleBoardTest, ConfigurationHasEveryKeyWithACommentBeforeIt) {
-  const std::vector<std::string> lines = sift::SplitTextLines(SampleFile("SIFT000.CFG"));
+  const std::vector<std::string> lines = dos::SplitTextLines(SampleFile("SIFT000.CFG"));
   ASSERT_LE(lines.size(), sift::kMaxConfigLines);
   for (std::string_view key : sift::kConfigKeys) {
     SCOPED_TRACE(std::string(key));

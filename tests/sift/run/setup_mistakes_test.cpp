@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/text_lines.h"
 #include "sift/run/step_codes.h"
-#include "sift/text/text_lines.h"
 #include "support/run_program.h"
 #include "support/sift_board.h"
 #include "support/small_disk.h"
@@ -124,7 +124,7 @@ TEST(SetupMistakesTest, TheReportKeepsItsFormatWithoutStepDescriptions) {
   board.Remove("SIFT/SERROR.DAT");
   board.Remove("LOG/CALLER1");
   RunWithDrives(board, board.StandardArgs(), "C=" + board.root().string());
-  const std::vector<std::string> lines = sift::SplitTextLines(board.ErrorLog());
+  const std::vector<std::string> lines = dos::SplitTextLines(board.ErrorLog());
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].ends_with("  Error 0 has occured!")) << lines[0];
   EXPECT_EQ(lines[1], "FUBAR Number: 820");

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "sift/text/text_lines.h"
+#include "dosservices/text_lines.h"
 #include "support/testenv.h"
 
 namespace {
@@ -130,7 +130,7 @@ TEST(MacroCodesTest, SampleTemplatesUseOnlyKnownCodes) {
     SCOPED_TRACE(entry.path().filename().string());
     const std::string text = testing_support::ReadFile(entry.path());
     EXPECT_NE(text.find("@S"), std::string::npos);
-    for (const std::string& line : sift::SplitTextLines(text)) {
+    for (const std::string& line : dos::SplitTextLines(text)) {
       EXPECT_EQ(ExpandMacros(line, SampleValues()).find("@S"), std::string::npos) << line;
     }
   }

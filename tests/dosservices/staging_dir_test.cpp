@@ -64,6 +64,7 @@ TEST(StagingDir, LeftoversOfGoneProcessesOnly) {
     WriteFile(tmp / e.name / "sub" / "f", "x");
   }
   fs::permissions(tmp / gone / "sub", fs::perms::none, fs::perm_options::replace);
+  fs::create_directory(tmp / "target");
   WriteFile(tmp / "target" / "kept", "x");
   fs::create_directory_symlink(tmp / "target", tmp / (std::string(kPrefix) + "999999998-6"));
   WriteFile(tmp / (std::string(kPrefix) + "999999997-7"), "a file");

@@ -88,11 +88,8 @@ int Run(const std::vector<std::string>& args) {
   if (names.empty() || (commenting ? comment_name.empty() : names.size() < 2)) {
     return adapters::Usage(kAdapter, "an archive and a name expected");
   }
-  auto archive = adapters::ResolveExistingFile(names[0]);
-  if (!archive) {
-    std::fprintf(stderr, "dos-arj: archive not found: %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
+  auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
+  if (!archive) return adapters::kExitNotFound;
 
   if (adapters::EqualsNoCase(command, "d")) {
     // Deleted here, not by the real tool: arj reads "-hc..." in a member name as its option to
@@ -128,20 +125,14 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> tail;
   std::optional<fs::path> comment;
   if (commenting) {
-    comment = adapters::ResolveExistingFile(comment_name);
-    if (!comment) {
-      std::fprintf(stderr, "dos-arj: comment file not found: %s\n", comment_name.c_str());
-      return adapters::kExitNotFound;
-    }
+    comment = adapters::FindFile(kAdapter, "comment file", comment_name);
+    if (!comment) return adapters::kExitNotFound;
     // arj reads the comment from a copy under a fixed name beside the staged archive.
     tail.push_back("-z" + std::string(kCommentCopy));
   } else {
     for (std::size_t i = 1; i < names.size(); ++i) {
-      auto file = adapters::ResolveExistingFile(names[i]);
-      if (!file) {
-        std::fprintf(stderr, "dos-arj: file not found: %s\n", names[i].c_str());
-        return adapters::kExitNotFound;
-      }
+      auto file = adapters::FindFile(kAdapter, "file", names[i]);
+      if (!file) return adapters::kExitNotFound;
       // The path is absolute, so it never begins with "-" or arj's list-file mark "!"; arj would
       // still read "*" and "?" in it as wildcards.
       if (file->string().find_first_of("*?") != std::string::npos) {

@@ -102,11 +102,8 @@ int Run(const std::vector<std::string>& args) {
   if (!deleting && !adapters::EqualsNoCase(command, "a"))
     return adapters::Usage(kAdapter, "unknown command " + command);
   if (names.size() < 2) return adapters::Usage(kAdapter, "an archive and a name expected");
-  auto archive = adapters::ResolveExistingFile(names[0]);
-  if (!archive) {
-    std::fprintf(stderr, "dos-lha: archive not found: %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
+  auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
+  if (!archive) return adapters::kExitNotFound;
   if (deleting) {
     auto bytes = adapters::ReadWholeFile(*archive);
     if (!bytes) return adapters::kExitFileError;
@@ -135,11 +132,8 @@ int Run(const std::vector<std::string>& args) {
   // Adding: the writer stores the name as given, so it runs in the file's own directory.
   int worst = 0;
   for (std::size_t i = 1; i < names.size(); ++i) {
-    auto file = adapters::ResolveExistingFile(names[i]);
-    if (!file) {
-      std::fprintf(stderr, "dos-lha: file not found: %s\n", names[i].c_str());
-      return adapters::kExitNotFound;
-    }
+    auto file = adapters::FindFile(kAdapter, "file", names[i]);
+    if (!file) return adapters::kExitNotFound;
     const std::string name = file->filename().string();
     if (name.front() == '-') {
       // The LZH writer would take it for an option.

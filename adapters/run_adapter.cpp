@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "adapters/command_line.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
 #include "dosservices/program_help.h"
@@ -57,6 +58,16 @@ int Usage(const Adapter& adapter, std::string_view why) {
   }
   std::fputs(adapter.usage, stderr);
   return adapter.usage_exit_code;
+}
+
+std::optional<std::filesystem::path> FindFile(const Adapter& adapter, std::string_view what,
+                                              const std::string& dos_name) {
+  std::optional<std::filesystem::path> file = ResolveExistingFile(dos_name);
+  if (!file) {
+    std::fprintf(stderr, "%s: %.*s not found: %s\n", adapter.program, static_cast<int>(what.size()),
+                 what.data(), dos_name.c_str());
+  }
+  return file;
 }
 
 }  // namespace adapters

@@ -9,7 +9,9 @@
 //   usage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +44,11 @@ int RunAdapter(int argc, char** argv, const Adapter& adapter,
 // Usage: reports a command line that does not fit ("<program>: <why>", then the usage, on
 // standard error; the usage alone when `why` is empty) and gives the adapter's usage exit code.
 int Usage(const Adapter& adapter, std::string_view why);
+
+// FindFile: the host path of a DOS file name that must exist as a regular file
+// (ResolveExistingFile); when it does not, "<program>: <what> not found: <name>" goes to standard
+// error and the caller ends with kExitNotFound.
+std::optional<std::filesystem::path> FindFile(const Adapter& adapter, std::string_view what,
+                                              const std::string& dos_name);
 
 }  // namespace adapters

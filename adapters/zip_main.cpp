@@ -49,11 +49,8 @@ int Run(const std::vector<std::string>& args) {
   }
   if (command == 0 || names.size() < 2)
     return adapters::Usage(kAdapter, "a command, an archive and a name expected");
-  auto archive = adapters::ResolveExistingFile(names[0]);
-  if (!archive) {
-    std::fprintf(stderr, "dos-zip: archive not found: %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
+  auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
+  if (!archive) return adapters::kExitNotFound;
   std::vector<std::string> arguments;
   if (command == 'd') {
     auto bytes = adapters::ReadWholeFile(*archive);
@@ -66,11 +63,8 @@ int Run(const std::vector<std::string>& args) {
     }
   } else {
     for (std::size_t i = 1; i < names.size(); ++i) {
-      auto file = adapters::ResolveExistingFile(names[i]);
-      if (!file) {
-        std::fprintf(stderr, "dos-zip: file not found: %s\n", names[i].c_str());
-        return adapters::kExitNotFound;
-      }
+      auto file = adapters::FindFile(kAdapter, "file", names[i]);
+      if (!file) return adapters::kExitNotFound;
       arguments.push_back(file->string());
     }
   }

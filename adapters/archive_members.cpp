@@ -112,10 +112,12 @@ std::optional<LzhMember> LzhHeader(std::string_view b, std::size_t p) {
     if (!LzhExtensions(b, p + 26, 2, p + header, dir, file)) return std::nullopt;
     end = p + header + packed;
   } else if (level == 3) {
-    if (p + 28 > b.size() || U16(b, p) != 4) return std::nullopt;
+    // Every size is 4 bytes wide: the header's total size at 24, the first extended header's
+    // size at 28, the extended headers from 32 on.
+    if (p + 32 > b.size() || U16(b, p) != 4) return std::nullopt;
     const std::size_t header = U32(b, p + 24);
-    if (header < 28 || p + header > b.size()) return std::nullopt;
-    if (!LzhExtensions(b, p + 28, 4, p + header, dir, file)) return std::nullopt;
+    if (header < 32 || p + header > b.size()) return std::nullopt;
+    if (!LzhExtensions(b, p + 32, 4, p + header, dir, file)) return std::nullopt;
     end = p + header + packed;
   } else {
     return std::nullopt;

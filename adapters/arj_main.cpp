@@ -22,6 +22,7 @@
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "adapters/run_adapter.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
 
@@ -32,21 +33,18 @@ namespace fs = std::filesystem;
 constexpr int kArjSecurityError = 4;  // arj's own code for a change to a secured archive
 constexpr const char* kCommentCopy = "COMMENT.TXT";
 
-constexpr const char* kProgram = "dos-arj";
-constexpr const char* kUsage =
-    "usage: dos-arj e -iy ARCHIVE [TARGET\\] | d ARCHIVE MEMBER... | a -e ARCHIVE FILE... | c "
-    "ARCHIVE -zCOMMENTFILE\n";
-constexpr const char* kHelp =
-    "e extracts every matching ARJ archive without paths; d deletes the matching members; a adds\n"
-    "files without their paths; c replaces the archive comment. Real tool: arj. Exit 0 when done.\n"
-    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300),\n"
-    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
-    "100 times the archive's size; past it the archive counts as damaged).\n";
-
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
-  return adapters::kExitUsage;
-}
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-arj",
+    .usage =
+        "usage: dos-arj e -iy ARCHIVE [TARGET\\] | d ARCHIVE MEMBER... | a -e ARCHIVE "
+        "FILE... | c ARCHIVE -zCOMMENTFILE\n",
+    .help =
+        "e extracts every matching ARJ archive without paths; d deletes the matching "
+        "members; a adds\nfiles without their paths; c replaces the archive comment. "
+        "Real tool: arj. Exit 0 when done.\n",
+    .holds_back_termination = true,
+    .limits = adapters::ToolLimits::kTimeAndSize,
+};
 
 bool OptionAllowed(const std::string& command, const std::string& option) {
   std::string o = option.substr(1);
@@ -58,17 +56,8 @@ bool OptionAllowed(const std::string& command, const std::string& option) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // First, so that staging and children are cleaned up before a termination signal ends us.
-  dos::TerminationGuard guard;
-  std::vector<std::string> args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
-  if (args.empty()) return Usage("a command expected");
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) return adapters::Usage(kAdapter, "a command expected");
   const std::string command = args[0];
   std::vector<std::string> names;
   std::string comment_name;
@@ -81,29 +70,26 @@ int main(int argc, char** argv) {
         comment_name = arg.substr(2);
         continue;
       }
-      if (!OptionAllowed(command, arg)) return Usage("unknown option " + arg);
+      if (!OptionAllowed(command, arg)) return adapters::Usage(kAdapter, "unknown option " + arg);
       continue;
     }
     names.push_back(arg);
   }
 
   if (adapters::EqualsNoCase(command, "e")) {
-    return adapters::ExtractNamedArchives("dos-arj", adapters::ArchiveKind::kArj, names, Usage);
+    return adapters::ExtractNamedArchives(kAdapter, adapters::ArchiveKind::kArj, names);
   }
 
   const bool commenting = adapters::EqualsNoCase(command, "c");
   if (!commenting && !adapters::EqualsNoCase(command, "d") &&
       !adapters::EqualsNoCase(command, "a")) {
-    return Usage("unknown command " + command);
+    return adapters::Usage(kAdapter, "unknown command " + command);
   }
   if (names.empty() || (commenting ? comment_name.empty() : names.size() < 2)) {
-    return Usage("an archive and a name expected");
+    return adapters::Usage(kAdapter, "an archive and a name expected");
   }
-  auto archive = adapters::ResolveExistingFile(names[0]);
-  if (!archive) {
-    std::fprintf(stderr, "dos-arj: archive not found: %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
+  auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
+  if (!archive) return adapters::kExitNotFound;
 
   if (adapters::EqualsNoCase(command, "d")) {
     // Deleted here, not by the real tool: arj reads "-hc..." in a member name as its option to
@@ -139,20 +125,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> tail;
   std::optional<fs::path> comment;
   if (commenting) {
-    comment = adapters::ResolveExistingFile(comment_name);
-    if (!comment) {
-      std::fprintf(stderr, "dos-arj: comment file not found: %s\n", comment_name.c_str());
-      return adapters::kExitNotFound;
-    }
+    comment = adapters::FindFile(kAdapter, "comment file", comment_name);
+    if (!comment) return adapters::kExitNotFound;
     // arj reads the comment from a copy under a fixed name beside the staged archive.
     tail.push_back("-z" + std::string(kCommentCopy));
   } else {
     for (std::size_t i = 1; i < names.size(); ++i) {
-      auto file = adapters::ResolveExistingFile(names[i]);
-      if (!file) {
-        std::fprintf(stderr, "dos-arj: file not found: %s\n", names[i].c_str());
-        return adapters::kExitNotFound;
-      }
+      auto file = adapters::FindFile(kAdapter, "file", names[i]);
+      if (!file) return adapters::kExitNotFound;
       // The path is absolute, so it never begins with "-" or arj's list-file mark "!"; arj would
       // still read "*" and "?" in it as wildcards.
       if (file->string().find_first_of("*?") != std::string::npos) {
@@ -178,4 +158,10 @@ int main(int argc, char** argv) {
       return adapters::StoppedExitCode("dos-arj", run.stopped);
     return run.code;
   });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

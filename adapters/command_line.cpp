@@ -1,7 +1,6 @@
 #include "adapters/command_line.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 
 #include "adapters/exit_codes.h"
@@ -16,27 +15,6 @@ namespace fs = std::filesystem;
 int ToolExitCode(int run_result) {
   if (run_result < 0) return kExitToolMissing;
   return run_result;
-}
-
-std::vector<std::string> Args(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return args;
-}
-
-std::optional<int> HelpOrVersion(const std::vector<std::string>& args, std::string_view program,
-                                 std::string_view help) {
-  if (args.size() != 1) return std::nullopt;
-  if (EqualsNoCase(args[0], "--help")) {
-    std::printf("%.*s", static_cast<int>(help.size()), help.data());
-    return kExitOk;
-  }
-  if (EqualsNoCase(args[0], "--version")) {
-    std::printf("%.*s %s\n", static_cast<int>(program.size()), program.data(),
-                SIFT_ADAPTERS_VERSION);
-    return kExitOk;
-  }
-  return std::nullopt;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -16,15 +16,6 @@
 
 namespace adapters {
 
-// Args: the program's arguments after argv[0].
-std::vector<std::string> Args(int argc, char** argv);
-
-// HelpOrVersion: the exit code (0) when the only argument is "--help" (usage and `help` on
-// standard output) or "--version"; nothing otherwise, so that a file called "--help" among other
-// arguments stays a name.
-std::optional<int> HelpOrVersion(const std::vector<std::string>& args, std::string_view program,
-                                 std::string_view help);
-
 // EqualsNoCase: ASCII case-insensitive equality, for option letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -12,27 +12,21 @@
 #include "adapters/command_line.h"
 #include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
+#include "adapters/run_adapter.h"
 
 namespace {
 
-constexpr const char* kProgram = "dos-delf";
-constexpr const char* kUsage = "usage: dos-delf DIR\\*.*...\n";
-constexpr const char* kHelp =
-    "Deletes the files that each DOS name or wildcard matches (hidden and read-only ones too);\n"
-    "directories and symbolic links are left alone. Exit 0, or 1 when a file could not be "
-    "deleted.\n";
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-delf",
+    .usage = "usage: dos-delf DIR\\*.*...\n",
+    .help =
+        "Deletes the files that each DOS name or wildcard matches (hidden and read-only "
+        "ones too);\ndirectories and symbolic links are left alone. Exit 0, or 1 when a "
+        "file could not be deleted.\n",
+};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  auto args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return adapters::kExitUsage;
-  }
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) return adapters::Usage(kAdapter, "");
   int code = 0;
   for (const std::string& spec : args) {
     for (const std::filesystem::path& file : adapters::ExpandFiles(spec)) {
@@ -46,4 +40,10 @@ int main(int argc, char** argv) {
     }
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

@@ -14,6 +14,7 @@
 #include "adapters/tool_run.h"
 #include "adapters/zip_warnings.h"
 #include "dosservices/process.h"
+#include "dosservices/staging_dir.h"
 
 namespace adapters {
 
@@ -38,7 +39,7 @@ const char* FixedName(ArchiveKind kind) {
 int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archive,
                const fs::path& target) {
   const std::string name(program);
-  std::optional<StagingDir> staging = StagingDir::Create(target);
+  std::optional<dos::StagingDir> staging = dos::StagingDir::Create(target, kStagingPrefix);
   if (!staging) return kExitFileError;
   std::error_code ec;
   const fs::path in = staging->path() / "in";
@@ -122,19 +123,21 @@ int ExtractArchives(std::string_view program, ArchiveKind kind,
   return worst;
 }
 
-int ExtractNamedArchives(std::string_view program, ArchiveKind kind,
-                         const std::vector<std::string>& names,
-                         const std::function<int(const std::string&)>& usage) {
-  if (names.empty() || names.size() > 2) return usage("one archive and one target expected");
+int ExtractNamedArchives(const Adapter& adapter, ArchiveKind kind,
+                         const std::vector<std::string>& names) {
+  if (names.empty() || names.size() > 2) {
+    return Usage(adapter, "one archive and one target expected");
+  }
   auto target = ResolveDirectory(names.size() == 2 ? names[1] : "");
-  if (!target) return usage("target directory not found: " + (names.size() == 2 ? names[1] : "."));
+  if (!target) {
+    return Usage(adapter, "target directory not found: " + (names.size() == 2 ? names[1] : "."));
+  }
   auto archives = ExpandFiles(names[0]);
   if (archives.empty()) {
-    std::fprintf(stderr, "%.*s: no archive matches %s\n", static_cast<int>(program.size()),
-                 program.data(), names[0].c_str());
+    std::fprintf(stderr, "%s: no archive matches %s\n", adapter.program, names[0].c_str());
     return kExitNotFound;
   }
-  return ExtractArchives(program, kind, archives, *target);
+  return ExtractArchives(adapter.program, kind, archives, *target);
 }
 
 }  // namespace adapters

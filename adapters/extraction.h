@@ -8,10 +8,11 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "adapters/run_adapter.h"
 
 namespace adapters {
 
@@ -25,11 +26,10 @@ int ExtractArchives(std::string_view program, ArchiveKind kind,
                     const std::filesystem::path& target);
 
 // ExtractNamedArchives: the extract command of an archiver adapter: `names` holds an archive (or
-// a DOS wildcard of archives) and an optional target directory; a bad command line goes to
-// `usage`, whose result is the exit code.
-int ExtractNamedArchives(std::string_view program, ArchiveKind kind,
-                         const std::vector<std::string>& names,
-                         const std::function<int(const std::string&)>& usage);
+// a DOS wildcard of archives) and an optional target directory; the exit code (a command line
+// that does not fit is reported as Usage() does).
+int ExtractNamedArchives(const Adapter& adapter, ArchiveKind kind,
+                         const std::vector<std::string>& names);
 
 // ExtractCommand: the real tool's command line for one archive copy, extracting without paths
 // into the current directory, never prompting.

@@ -6,6 +6,7 @@
 #include "adapters/staging.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
+#include "dosservices/staging_dir.h"
 
 namespace adapters {
 
@@ -13,7 +14,8 @@ namespace fs = std::filesystem;
 
 int ChangeArchive(const fs::path& archive, const std::string& fixed_name,
                   const std::function<int(const fs::path&)>& change) {
-  std::optional<StagingDir> staging = StagingDir::Create(archive.parent_path());
+  std::optional<dos::StagingDir> staging =
+      dos::StagingDir::Create(archive.parent_path(), kStagingPrefix);
   if (!staging) return kExitFileError;
   const fs::path copy = staging->path() / fixed_name;
   std::error_code ec;

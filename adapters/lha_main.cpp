@@ -21,6 +21,7 @@
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "adapters/run_adapter.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
 
@@ -28,20 +29,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgram = "dos-lha";
-constexpr const char* kUsage =
-    "usage: dos-lha e /m ARCHIVE [TARGET\\] | d -m ARCHIVE MEMBER... | a ARCHIVE FILE...\n";
-constexpr const char* kHelp =
-    "e extracts every matching LZH archive without paths (lhasa); d deletes the matching members;\n"
-    "a adds files without their paths (jlha). Exit 0 when done.\n"
-    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300),\n"
-    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
-    "100 times the archive's size; past it the archive counts as damaged).\n";
-
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
-  return adapters::kExitUsage;
-}
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-lha",
+    .usage =
+        "usage: dos-lha e /m ARCHIVE [TARGET\\] | d -m ARCHIVE MEMBER... | a ARCHIVE "
+        "FILE...\n",
+    .help =
+        "e extracts every matching LZH archive without paths (lhasa); d deletes the "
+        "matching members;\na adds files without their paths (jlha). Exit 0 when done.\n",
+    .holds_back_termination = true,
+    .limits = adapters::ToolLimits::kTimeAndSize,
+};
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   for (const std::string& n : names) {
@@ -82,42 +80,30 @@ int AddWithWriter(const fs::path& copy, const std::string& name,
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // First, so that staging and children are cleaned up before a termination signal ends us.
-  dos::TerminationGuard guard;
-  std::vector<std::string> args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
-  if (args.empty()) return Usage("a command expected");
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) return adapters::Usage(kAdapter, "a command expected");
   const std::string command = args[0];
   std::vector<std::string> names;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (adapters::IsOption(args[i]) && names.empty()) {
       // /m and -m only silence prompts; nothing here ever prompts.
       if (!adapters::EqualsNoCase(args[i].substr(1), "m"))
-        return Usage("unknown option " + args[i]);
+        return adapters::Usage(kAdapter, "unknown option " + args[i]);
       continue;
     }
     names.push_back(args[i]);
   }
 
   if (adapters::EqualsNoCase(command, "e")) {
-    return adapters::ExtractNamedArchives("dos-lha", adapters::ArchiveKind::kLzh, names, Usage);
+    return adapters::ExtractNamedArchives(kAdapter, adapters::ArchiveKind::kLzh, names);
   }
 
   const bool deleting = adapters::EqualsNoCase(command, "d");
   if (!deleting && !adapters::EqualsNoCase(command, "a"))
-    return Usage("unknown command " + command);
-  if (names.size() < 2) return Usage("an archive and a name expected");
-  auto archive = adapters::ResolveExistingFile(names[0]);
-  if (!archive) {
-    std::fprintf(stderr, "dos-lha: archive not found: %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
+    return adapters::Usage(kAdapter, "unknown command " + command);
+  if (names.size() < 2) return adapters::Usage(kAdapter, "an archive and a name expected");
+  auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
+  if (!archive) return adapters::kExitNotFound;
   if (deleting) {
     auto bytes = adapters::ReadWholeFile(*archive);
     if (!bytes) return adapters::kExitFileError;
@@ -146,11 +132,8 @@ int main(int argc, char** argv) {
   // Adding: the writer stores the name as given, so it runs in the file's own directory.
   int worst = 0;
   for (std::size_t i = 1; i < names.size(); ++i) {
-    auto file = adapters::ResolveExistingFile(names[i]);
-    if (!file) {
-      std::fprintf(stderr, "dos-lha: file not found: %s\n", names[i].c_str());
-      return adapters::kExitNotFound;
-    }
+    auto file = adapters::FindFile(kAdapter, "file", names[i]);
+    if (!file) return adapters::kExitNotFound;
     const std::string name = file->filename().string();
     if (name.front() == '-') {
       // The LZH writer would take it for an option.
@@ -164,4 +147,10 @@ int main(int argc, char** argv) {
     if (code > worst) worst = code;
   }
   return worst;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

@@ -17,6 +17,7 @@
 
 #include "adapters/clamd.h"
 #include "adapters/command_line.h"
+#include "adapters/run_adapter.h"
 #include "adapters/scan_database.h"
 #include "adapters/scan_options.h"
 #include "adapters/tool_run.h"
@@ -28,13 +29,17 @@ constexpr int kClean = 0;
 constexpr int kInfected = 1;
 constexpr int kScanError = 2;
 
-constexpr const char* kProgram = "dos-scan";
-constexpr const char* kUsage = "usage: dos-scan [SCANNER-OPTIONS...] DIR\\*.*\n";
-constexpr const char* kHelp =
-    "Scans the files that the wildcard names (with *.* the whole directory tree) with ClamAV:\n"
-    "clamdscan when a clamd answers, else clamscan. Exit 1 when anything is infected or could not\n"
-    "be scanned in full, 0 when all is clean, 2 on an error.\n"
-    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300).\n";
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-scan",
+    .usage = "usage: dos-scan [SCANNER-OPTIONS...] DIR\\*.*\n",
+    .help =
+        "Scans the files that the wildcard names (with *.* the whole directory tree) with "
+        "ClamAV:\nclamdscan when a clamd answers, else clamscan. Exit 1 when anything is "
+        "infected or could not\nbe scanned in full, 0 when all is clean, 2 on an error.\n",
+    .holds_back_termination = true,
+    .limits = adapters::ToolLimits::kTime,
+    .usage_exit_code = kScanError,
+};
 
 // ClamdToUse: the daemon's settings when it can do this scan (see clamd.h): it answers, fails
 // closed, and every scanparms= option is one that its client takes; else nothing, with the
@@ -66,34 +71,21 @@ std::optional<adapters::ClamdSettings> ClamdToUse(const std::vector<std::string>
   return clamd;
 }
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
-  return kScanError;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  // First, so that staging and children are cleaned up before a termination signal ends us.
-  dos::TerminationGuard guard;
-  std::vector<std::string> args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
-  if (args.empty()) return Usage("a directory and wildcard expected");
+int Run(std::vector<std::string> args) {
+  if (args.empty()) return adapters::Usage(kAdapter, "a directory and wildcard expected");
   const std::string spec = args.back();
   args.pop_back();
   std::vector<std::string> options;
   for (const std::string& option : args) {
     // Anything else would be taken by the scanner as one more place to scan.
-    if (option.empty() || option[0] != '-') return Usage("not a scanner option: " + option);
+    if (option.empty() || option[0] != '-')
+      return adapters::Usage(kAdapter, "not a scanner option: " + option);
     options.push_back(adapters::NormalizeScanOption(option));
     if (adapters::StopsTheScan(options.back()))
-      return Usage("the scanner would scan nothing: " + option);
+      return adapters::Usage(kAdapter, "the scanner would scan nothing: " + option);
   }
   auto dir = adapters::ResolveDirectory(adapters::DirectoryPart(spec));
-  if (!dir) return Usage("directory not found: " + spec);
+  if (!dir) return adapters::Usage(kAdapter, "directory not found: " + spec);
 
   const std::string mask = adapters::MaskPart(spec);
   const bool whole_tree = mask == "*.*" || mask == "*";
@@ -140,10 +132,16 @@ int main(int argc, char** argv) {
   command.insert(command.end(), targets.begin(), targets.end());
   adapters::ToolRun run = adapters::RunTool(command, {});
   if (run.stopped != dos::RunStop::kNone) {
-    adapters::StoppedExitCode(kProgram, run.stopped);
+    adapters::StoppedExitCode(kAdapter.program, run.stopped);
     // A scan that could not finish has not shown the upload clean.
     return kInfected;
   }
   if (run.code == kClean || run.code == kInfected) return run.code;
   return kScanError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

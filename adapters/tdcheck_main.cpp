@@ -12,27 +12,21 @@
 #include "adapters/command_line.h"
 #include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
+#include "adapters/run_adapter.h"
 #include "adapters/td0_header.h"
 
 namespace {
 
-constexpr const char* kProgram = "dos-tdcheck";
-constexpr const char* kUsage = "usage: dos-tdcheck DIR\\*.TD0\n";
-constexpr const char* kHelp =
-    "Checks the header of each matching TD0 disk image. Exit 0 when every image is good or none\n"
-    "matches, 1 for a bad image.\n";
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-tdcheck",
+    .usage = "usage: dos-tdcheck DIR\\*.TD0\n",
+    .help =
+        "Checks the header of each matching TD0 disk image. Exit 0 when every image is "
+        "good or none\nmatches, 1 for a bad image.\n",
+};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  auto args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return adapters::kExitUsage;
-  }
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) return adapters::Usage(kAdapter, "");
   for (const std::string& spec : args) {
     for (const std::filesystem::path& image : adapters::ExpandFiles(spec)) {
       std::ifstream in(image, std::ios::binary);
@@ -47,4 +41,10 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

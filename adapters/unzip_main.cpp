@@ -11,45 +11,38 @@
 #include <vector>
 
 #include "adapters/command_line.h"
-#include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
-#include "adapters/tool_run.h"
-#include "dosservices/process.h"
+#include "adapters/run_adapter.h"
 
 namespace {
 
-constexpr const char* kProgram = "dos-unzip";
-constexpr const char* kUsage = "usage: dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\\]\n";
-constexpr const char* kHelp =
-    "Extracts every matching ZIP archive without paths into TARGET\\ (default: the current\n"
-    "directory), overwriting, with Info-ZIP unzip. Exit 0 when every archive extracted cleanly.\n"
-    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300),\n"
-    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
-    "100 times the archive's size; past it the archive counts as damaged).\n";
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-unzip",
+    .usage = "usage: dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\\]\n",
+    .help =
+        "Extracts every matching ZIP archive without paths into TARGET\\ (default: the "
+        "current\ndirectory), overwriting, with Info-ZIP unzip. Exit 0 when every archive "
+        "extracted cleanly.\n",
+    .holds_back_termination = true,
+    .limits = adapters::ToolLimits::kTimeAndSize,
+};
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
-  return adapters::kExitUsage;
+int Run(const std::vector<std::string>& args) {
+  std::vector<std::string> names;
+  for (const std::string& arg : args) {
+    if (adapters::IsOption(arg)) {
+      // Overwriting is what the suite needs, and it is always done.
+      if (!adapters::EqualsNoCase(arg, "-o"))
+        return adapters::Usage(kAdapter, "unknown option " + arg);
+      continue;
+    }
+    names.push_back(arg);
+  }
+  return adapters::ExtractNamedArchives(kAdapter, adapters::ArchiveKind::kZip, names);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // First, so that staging and children are cleaned up before a termination signal ends us.
-  dos::TerminationGuard guard;
-  std::vector<std::string> names;
-  std::vector<std::string> args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
-  for (const std::string& arg : args) {
-    if (adapters::IsOption(arg)) {
-      // Overwriting is what the suite needs, and it is always done.
-      if (!adapters::EqualsNoCase(arg, "-o")) return Usage("unknown option " + arg);
-      continue;
-    }
-    names.push_back(arg);
-  }
-  return adapters::ExtractNamedArchives("dos-unzip", adapters::ArchiveKind::kZip, names, Usage);
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

@@ -14,37 +14,26 @@
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
-#include "adapters/tool_run.h"
-#include "dosservices/process.h"
+#include "adapters/run_adapter.h"
 
 namespace {
 
 constexpr int kNothingToDo = 12;
 
-constexpr const char* kProgram = "dos-zip";
-constexpr const char* kUsage = "usage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...\n";
-constexpr const char* kHelp =
-    "-d deletes the members whose names match (DOS wildcards, case ignored); -a adds files\n"
-    "without their paths. Real tool: Info-ZIP zip. Exit 0 when done, 12 when no member matches.\n"
-    "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300).\n";
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-zip",
+    .usage = "usage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...\n",
+    .help =
+        "-d deletes the members whose names match (DOS wildcards, case ignored); -a adds "
+        "files\nwithout their paths. Real tool: Info-ZIP zip. Exit 0 when done, 12 when no "
+        "member matches.\n",
+    .holds_back_termination = true,
+    .limits = adapters::ToolLimits::kTime,
+};
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
-  return adapters::kExitUsage;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  // First, so that staging and children are cleaned up before a termination signal ends us.
-  dos::TerminationGuard guard;
+int Run(const std::vector<std::string>& args) {
   char command = 0;
   std::vector<std::string> names;
-  std::vector<std::string> args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
-  if (auto bad = adapters::LimitSettingsError()) return Usage(*bad);
   for (const std::string& arg : args) {
     if (adapters::IsOption(arg) && names.empty()) {
       if (adapters::EqualsNoCase(arg, "-d")) {
@@ -52,18 +41,16 @@ int main(int argc, char** argv) {
       } else if (adapters::EqualsNoCase(arg, "-a")) {
         command = 'a';
       } else {
-        return Usage("unknown option " + arg);
+        return adapters::Usage(kAdapter, "unknown option " + arg);
       }
       continue;
     }
     names.push_back(arg);
   }
-  if (command == 0 || names.size() < 2) return Usage("a command, an archive and a name expected");
-  auto archive = adapters::ResolveExistingFile(names[0]);
-  if (!archive) {
-    std::fprintf(stderr, "dos-zip: archive not found: %s\n", names[0].c_str());
-    return adapters::kExitNotFound;
-  }
+  if (command == 0 || names.size() < 2)
+    return adapters::Usage(kAdapter, "a command, an archive and a name expected");
+  auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
+  if (!archive) return adapters::kExitNotFound;
   std::vector<std::string> arguments;
   if (command == 'd') {
     auto bytes = adapters::ReadWholeFile(*archive);
@@ -76,11 +63,8 @@ int main(int argc, char** argv) {
     }
   } else {
     for (std::size_t i = 1; i < names.size(); ++i) {
-      auto file = adapters::ResolveExistingFile(names[i]);
-      if (!file) {
-        std::fprintf(stderr, "dos-zip: file not found: %s\n", names[i].c_str());
-        return adapters::kExitNotFound;
-      }
+      auto file = adapters::FindFile(kAdapter, "file", names[i]);
+      if (!file) return adapters::kExitNotFound;
       arguments.push_back(file->string());
     }
   }
@@ -99,4 +83,10 @@ int main(int argc, char** argv) {
         argv_out.insert(argv_out.end(), arguments.begin(), arguments.end());
         return argv_out;
       });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

@@ -13,32 +13,21 @@
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
+#include "adapters/run_adapter.h"
 #include "adapters/zip_comment.h"
-#include "dosservices/process.h"
 
 namespace {
 
-constexpr const char* kProgram = "dos-zipcomment";
-constexpr const char* kUsage = "usage: dos-zipcomment -s COMMENTFILE ARCHIVE\n";
-constexpr const char* kHelp =
-    "Replaces the ZIP archive's comment with the comment file's bytes. Exit 0 when done.\n";
+constexpr adapters::Adapter kAdapter = {
+    .program = "dos-zipcomment",
+    .usage = "usage: dos-zipcomment -s COMMENTFILE ARCHIVE\n",
+    .help = "Replaces the ZIP archive's comment with the comment file's bytes. Exit 0 when done.\n",
+    .holds_back_termination = true,
+};
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
-  return adapters::kExitUsage;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  // First, so that staging and children are cleaned up before a termination signal ends us.
-  dos::TerminationGuard guard;
-  std::vector<std::string> args = adapters::Args(argc, argv);
-  if (auto done = adapters::HelpOrVersion(args, kProgram, std::string(kUsage) + kHelp)) {
-    return *done;
-  }
+int Run(const std::vector<std::string>& args) {
   if (args.size() != 3 || !adapters::EqualsNoCase(args[0], "-s")) {
-    return Usage("-s, a comment file and an archive expected");
+    return adapters::Usage(kAdapter, "-s, a comment file and an archive expected");
   }
   auto comment_file = adapters::ResolveExistingFile(args[1]);
   auto archive = adapters::ResolveExistingFile(args[2]);
@@ -62,4 +51,10 @@ int main(int argc, char** argv) {
     out.close();
     return out ? adapters::kExitOk : adapters::kExitFileError;
   });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return adapters::RunAdapter(argc, argv, kAdapter, Run);
 }

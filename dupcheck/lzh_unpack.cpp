@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dosservices/process.h"
+#include "dosservices/staging_dir.h"
 #include "dupcheck/byte_source.h"
-#include "dupcheck/staging_dir.h"
 
 namespace dupcheck {
 
@@ -27,7 +27,9 @@ MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limi
   if (!fs::is_regular_file(limits.lha_program, ec)) {
     return Failure("LZH unpacker not found: " + limits.lha_program.string());
   }
-  std::optional<StagingDir> staging = StagingDir::Create();
+  const fs::path temp = fs::temp_directory_path(ec);
+  std::optional<dos::StagingDir> staging =
+      ec ? std::nullopt : dos::StagingDir::Create(temp, "sift-dupcheck-");
   if (!staging) return Failure("no staging directory could be made");
   // A fixed name: nothing of the upload's own name reaches the adapter's command line.
   const fs::path copy = staging->path() / "ARCHIVE.LZH";

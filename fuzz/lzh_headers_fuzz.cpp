@@ -1,26 +1,10 @@
-// libFuzzer target for the duplicate checker's LZH header reader: any bytes must give a member
-// list or a reason, without crashing, hanging or reading outside the input, and never more
-// members than the reader's limit or a name longer than the input.
+// libFuzzer target for the duplicate checker's LZH header reader (checks: member_listing_check.h).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
 
-#include "dupcheck/archive_kind.h"
-#include "dupcheck/byte_source.h"
 #include "dupcheck/lzh_headers.h"
+#include "fuzz/member_listing_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  dupcheck::MemorySource source(bytes);
-  (void)dupcheck::DetectArchiveKind(source);
-  const dupcheck::MemberListing listing = dupcheck::ReadLzhMembers(source);
-  if (listing.ok() == !listing.error.empty()) std::abort();
-  if (!listing.ok() && !listing.members.empty()) std::abort();
-  if (listing.members.size() > dupcheck::kMaxMembers) std::abort();
-  for (const dupcheck::ListedMember& member : listing.members) {
-    if (member.name.size() > size) std::abort();
-  }
-  if (dupcheck::DistinctMembers(listing.members).size() > listing.members.size()) std::abort();
-  return 0;
+  return fuzz_check::CheckMemberListing(data, size, dupcheck::ReadLzhMembers);
 }

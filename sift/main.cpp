@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "dosservices/command_tail.h"
+#include "dosservices/program_help.h"
 #include "sift/run/end_run.h"
 #include "sift/run/error_trap.h"
 #include "sift/run/run_log.h"
@@ -24,34 +26,19 @@ constexpr std::string_view kUsage =
     "TEST: a reduced run. Errors are appended to SIFT.ERR in the current directory, and every\n"
     "run leaves one line in the system log (journalctl -t sift).\n";
 
-bool IsOption(std::string_view arg, std::string_view option) {
-  if (arg.size() != option.size()) return false;
-  for (std::size_t i = 0; i < arg.size(); ++i) {
-    const char c = arg[i] >= 'A' && arg[i] <= 'Z' ? static_cast<char>(arg[i] - 'A' + 'a') : arg[i];
-    if (c != option[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   sift::UploadRun run;
-  if (argc == 2 && IsOption(argv[1], "--version")) {
-    std::printf("sift %s\n", run.version.c_str());
-    return 0;
+  if (auto done = dos::AnswerHelpOrVersion(argc, argv, {"sift", kUsage, run.version})) {
+    return *done;
   }
-  if (argc == 1 || (argc == 2 && IsOption(argv[1], "--help"))) {
+  // Without arguments there is no upload to test: the usage is all a sysop wants to see.
+  if (argc == 1) {
     std::fputs(kUsage.data(), stdout);
     return 0;
   }
-
-  // The command tail as DOS hands it over: the arguments joined by single blanks.
-  std::string command_tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_tail += ' ';
-    command_tail += argv[i];
-  }
+  const std::string command_tail = dos::CommandTail(argc, argv);
 
   run.step_code = sift::step::kInstallErrorTrap;
   sift::RunWithErrorTrap(run, [&] {

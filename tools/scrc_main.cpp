@@ -1,8 +1,9 @@
 // scrc: adds a file's CRC-32 to the CRC list of advertising files.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "dosservices/command_tail.h"
+#include "dosservices/program_help.h"
 #include "tools/scrc.h"
 
 namespace {
@@ -14,32 +15,11 @@ constexpr std::string_view kHelp =
     "Adds the CRC-32 and the name of filename.ext to the CRC list crc.ads, which sift reads to\n"
     "recognise advertising files (DOS paths, mapped through DOSDRIVES).\n";
 
-// SoleArgument: whether the command line is exactly this one word (any letter case). DOS
-// programs took their arguments literally, so "--help" among other arguments stays a name.
-bool SoleArgument(int argc, char** argv, std::string_view word) {
-  if (argc != 2 || std::string_view(argv[1]).size() != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = argv[1][i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (SoleArgument(argc, argv, "--help")) {
-    std::fputs(kHelp.data(), stdout);
-    return 0;
+  if (auto done = dos::AnswerHelpOrVersion(argc, argv, {"scrc", kHelp, SIFT_SUITE_VERSION})) {
+    return *done;
   }
-  if (SoleArgument(argc, argv, "--version")) {
-    std::printf("scrc %s\n", SIFT_SUITE_VERSION);
-    return 0;
-  }
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tools::RunScrc(tail, tools::HostScrcConsole());
+  return tools::RunScrc(dos::CommandTail(argc, argv), tools::HostScrcConsole());
 }

@@ -161,16 +161,26 @@ inline std::uint16_t LzhCrc16(std::string_view data) {
   return crc;
 }
 
-inline void LzhExtension(std::string& out, int type, std::string_view data) {
-  Put16(out, static_cast<std::uint32_t>(3 + data.size()));
+// LzhExtension: one extended header; its size field is 2 bytes wide (level 2) or 4 (level 3).
+inline void LzhExtension(std::string& out, int type, std::string_view data, int size_bytes = 2) {
+  const auto size = static_cast<std::uint32_t>(size_bytes + 1 + data.size());
+  if (size_bytes == 2) {
+    Put16(out, size);
+  } else {
+    Put32(out, size);
+  }
   out.push_back(static_cast<char>(type));
   out += data;
 }
 
-// LzhArchive: an LZH archive of level-2 headers and stored (-lh0-) members; a name's directory
-// part (up to the last "/") goes into the directory header. A symbolic link is stored the way
-// Unix LHA stores one: "name|target" with a link mode.
-inline std::string LzhArchive(const std::vector<Member>& members, std::time_t when) {
+// LzhArchiveOfLevel: an LZH archive of level-2 or level-3 headers and stored (-lh0-) members; a
+// name's directory part (up to the last "/") goes into the directory header. A symbolic link is
+// stored the way Unix LHA stores one: "name|target" with a link mode. Level 3 widens every size
+// field to 4 bytes: the header opens with the word 4, its total size sits at offset 24 and the
+// first extended header's size at 28.
+inline std::string LzhArchiveOfLevel(const std::vector<Member>& members, std::time_t when,
+                                     int level) {
+  const int size_bytes = level == 3 ? 4 : 2;
   std::string archive;
   for (const Member& m : members) {
     std::string name = m.name;
@@ -188,32 +198,47 @@ inline std::string LzhArchive(const std::vector<Member>& members, std::time_t wh
       }
     }
     std::string ext;
-    LzhExtension(ext, 0x00, std::string(2, '\0'));  // header CRC, filled in below
-    LzhExtension(ext, 0x01, name);
-    if (!dir.empty()) LzhExtension(ext, 0x02, dir);
+    LzhExtension(ext, 0x00, std::string(2, '\0'), size_bytes);  // header CRC, filled in below
+    LzhExtension(ext, 0x01, name, size_bytes);
+    if (!dir.empty()) LzhExtension(ext, 0x02, dir, size_bytes);
     std::string mode;
     Put16(mode, m.symlink ? 0120777 : 0100644);
-    LzhExtension(ext, 0x50, mode);
-    Put16(ext, 0);
+    LzhExtension(ext, 0x50, mode, size_bytes);
+    if (size_bytes == 2) {
+      Put16(ext, 0);
+    } else {
+      Put32(ext, 0);
+    }
     std::string base = "-lh0-";
     Put32(base, static_cast<std::uint32_t>(data.size()));
     Put32(base, static_cast<std::uint32_t>(data.size()));
     Put32(base, static_cast<std::uint32_t>(when));
     base.push_back(0x20);
-    base.push_back(2);
+    base.push_back(static_cast<char>(level));
     Put16(base, LzhCrc16(data));
     base.push_back('U');
     std::string header;
-    Put16(header, static_cast<std::uint32_t>(2 + base.size() + ext.size()));
-    header += base + ext;
+    if (level == 3) {
+      Put16(header, 4);
+      header += base;
+      Put32(header, static_cast<std::uint32_t>(header.size() + 4 + ext.size()));
+    } else {
+      Put16(header, static_cast<std::uint32_t>(2 + base.size() + ext.size()));
+      header += base;
+    }
+    const std::size_t crc_at = header.size() + size_bytes + 1;
+    header += ext;
     const std::uint16_t header_crc = LzhCrc16(header);
-    const std::size_t crc_at = 2 + base.size() + 3;
     header[crc_at] = static_cast<char>(header_crc & 0xFF);
     header[crc_at + 1] = static_cast<char>(header_crc >> 8);
     archive += header + data;
   }
   archive.push_back('\0');
   return archive;
+}
+
+inline std::string LzhArchive(const std::vector<Member>& members, std::time_t when) {
+  return LzhArchiveOfLevel(members, when, 2);
 }
 
 inline void ArjHeader(std::string& out, const std::string& basic) {

@@ -26,6 +26,24 @@ TEST(ArchiveMembers, ReadsTheNamesOfEachKind) {
             (Names{"README.TXT", "sub/dir/File.Dat"}));
 }
 
+// Level-3 headers widen every size field to 4 bytes: the header's total size sits at offset 24
+// and the first extended header's size at 28. lhasa tests the archive first, so the writer is
+// known to make what a real reader takes.
+TEST(ArchiveMembers, LzhLevel3Headers) {
+  const std::vector<Member> members = {{"README.TXT", "read me"}, {"sub/dir/File.Dat", "data"}};
+  const std::string lzh = adapter_test::LzhArchiveOfLevel(members, kWhen, 3);
+  testing_support::TempDir tmp;
+  testing_support::WriteFile(tmp / "LEVEL3.LZH", lzh);
+  ASSERT_EQ(adapter_test::RunTool(tmp.path(), {"lhasa", "t", "LEVEL3.LZH"}), 0);
+
+  const adapters::ArchiveListing listing = adapters::ListLzhMembers(lzh);
+  EXPECT_FALSE(listing.damaged);
+  EXPECT_EQ(listing.names, (Names{"README.TXT", "sub/dir/File.Dat"}));
+  const auto without = adapters::LzhWithoutMembers(lzh, {"README.TXT"});
+  ASSERT_TRUE(without.has_value());
+  EXPECT_EQ(adapters::ListLzhMembers(*without).names, Names{"sub/dir/File.Dat"});
+}
+
 TEST(ArchiveMembers, ProgramInFrontIsSkipped) {
   const std::string loader(3000, 'M');
   const std::vector<Member> members = {{"A.TXT", "a"}};

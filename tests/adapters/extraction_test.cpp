@@ -101,6 +101,19 @@ TEST_F(Extraction, GoodArchiveExtractsWithDatesKept) {
   }
 }
 
+// Level-3 LZH headers (4-byte size fields; no archiver on this machine writes them, so the
+// archive is written here) extract like any other level; the directory part is dropped.
+TEST_F(Extraction, LzhLevel3HeadersExtract) {
+  WriteFile(tmp_ / "UP" / "LEVEL3.LZH",
+            adapter_test::LzhArchiveOfLevel(
+                {{"README.TXT", "read me\r\n"}, {"sub/dir/File.Dat", "data"}}, kWhen, 3));
+  auto run = RunAdapter(tmp_.path(), "dos-lha", {"e", "/m", "C:\\UP\\LEVEL3.LZH", "C:\\WORK\\"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"),
+            (std::vector<std::string>{"FILE.DAT", "README.TXT"}));
+  EXPECT_EQ(ReadFile(adapter_test::FindNoCase(tmp_ / "WORK", "README.TXT")), "read me\r\n");
+}
+
 // The upload tester upper-cases every configuration value, the option words included.
 TEST_F(Extraction, CommandWordsInAnyCase) {
   const std::vector<std::string> upper[] = {{"-O"}, {"E", "/M"}, {"E", "-IY"}};

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "adapter_fixture.h"
-#include "adapters/staging.h"
 #include "support/testenv.h"
 
 namespace {
@@ -82,23 +81,6 @@ TEST_F(SafeMove, DirectoryHoldingTheNameIsAFailure) {
   EXPECT_EQ(result.moved, 0);
   EXPECT_EQ(result.failed, 1);
   EXPECT_TRUE(fs::is_directory(tmp_ / "target" / "BUSY"));
-}
-
-TEST(StagingDir, PrivateAndRemovedWithUnreadableContents) {
-  TempDir tmp;
-  fs::path path;
-  {
-    auto staging = adapters::StagingDir::Create(tmp.path());
-    ASSERT_TRUE(staging.has_value());
-    path = staging->path();
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_all);
-    fs::create_directories(path / "locked" / "inner");
-    WriteFile(path / "locked" / "inner" / "f", "x");
-    fs::create_symlink(tmp.path(), path / "link-to-parent");
-    fs::permissions(path / "locked", fs::perms::none, fs::perm_options::replace);
-  }
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_TRUE(fs::exists(tmp.path()));
 }
 
 }  // namespace

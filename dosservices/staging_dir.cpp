@@ -1,27 +1,24 @@
-#include "adapters/staging.h"
+#include "dosservices/staging_dir.h"
 
 #include <random>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "dosservices/process.h"
 
-namespace adapters {
+namespace dos {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefix = ".sift-stage-";
-
-// The process id in a staging directory's name ".sift-stage-<pid>-<random>"; nothing for any
-// other name.
-std::optional<int> OwnerPid(std::string_view name) {
-  if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
-  name.remove_prefix(kPrefix.size());
-  std::size_t dash = name.find('-');
+// The process id in a staging directory's name "<prefix><pid>-<random>"; nothing for any other
+// name.
+std::optional<int> OwnerPid(std::string_view name, std::string_view prefix) {
+  if (prefix.empty() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
   int pid = 0;
   for (char c : name.substr(0, dash)) {
@@ -33,27 +30,27 @@ std::optional<int> OwnerPid(std::string_view name) {
 
 }  // namespace
 
-void RemoveLeftoverStaging(const fs::path& parent) {
+void RemoveLeftoverStaging(const fs::path& parent, std::string_view prefix) {
   std::error_code ec;
   std::vector<fs::path> leftovers;
   for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
-    std::optional<int> pid = OwnerPid(it->path().filename().string());
+    const std::optional<int> pid = OwnerPid(it->path().filename().string(), prefix);
     std::error_code kind_ec;
-    if (pid && it->is_directory(kind_ec) && !it->is_symlink(kind_ec) && !dos::ProcessExists(*pid)) {
+    if (pid && it->is_directory(kind_ec) && !it->is_symlink(kind_ec) && !ProcessExists(*pid)) {
       leftovers.push_back(it->path());
     }
   }
   for (const fs::path& dir : leftovers) RemoveTreeNoFollow(dir);
 }
 
-std::optional<StagingDir> StagingDir::Create(const fs::path& parent) {
-  RemoveLeftoverStaging(parent);
+std::optional<StagingDir> StagingDir::Create(const fs::path& parent, std::string_view prefix) {
+  RemoveLeftoverStaging(parent, prefix);
   std::random_device seed;
   std::mt19937_64 gen(seed());
-  const std::string prefix = std::string(kPrefix) + std::to_string(dos::CurrentProcessId()) + "-";
+  const std::string name_start = std::string(prefix) + std::to_string(CurrentProcessId()) + "-";
   for (int attempt = 0; attempt < 50; ++attempt) {
-    fs::path candidate = parent / (prefix + std::to_string(gen()));
+    const fs::path candidate = parent / (name_start + std::to_string(gen()));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -63,6 +60,7 @@ std::optional<StagingDir> StagingDir::Create(const fs::path& parent) {
       }
       return StagingDir(candidate);
     }
+    // A name already taken (create_directory false, ec clear or "exists") is tried again.
     if (ec && ec != std::errc::file_exists) return std::nullopt;
   }
   return std::nullopt;
@@ -78,17 +76,17 @@ StagingDir::~StagingDir() {
 
 void RemoveTreeNoFollow(const fs::path& dir) {
   std::error_code ec;
-  // An archive may carry directories without owner access; remove_all could not enter them.
+  // A tool may leave directories without owner access; remove_all could not enter them.
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
   for (auto it =
            fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-      ec.clear();
     }
+    ec.clear();
   }
   fs::remove_all(dir, ec);
 }
 
-}  // namespace adapters
+}  // namespace dos

@@ -25,6 +25,7 @@
 #include "adapters/run_adapter.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
+#include "dosservices/strlib.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ constexpr adapters::Adapter kAdapter = {
 
 bool OptionAllowed(const std::string& command, const std::string& option) {
   std::string o = option.substr(1);
-  if (adapters::EqualsNoCase(command, "e")) {
-    return adapters::EqualsNoCase(o, "iy") || adapters::EqualsNoCase(o, "i") ||
-           adapters::EqualsNoCase(o, "y");
+  if (dos::EqualsIgnoringCase(command, "e")) {
+    return dos::EqualsIgnoringCase(o, "iy") || dos::EqualsIgnoringCase(o, "i") ||
+           dos::EqualsIgnoringCase(o, "y");
   }
-  if (adapters::EqualsNoCase(command, "a")) return adapters::EqualsNoCase(o, "e");
+  if (dos::EqualsIgnoringCase(command, "a")) return dos::EqualsIgnoringCase(o, "e");
   return false;
 }
 
@@ -64,8 +65,8 @@ int Run(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // After the archive, "d" and "a" take names only: a member may be called "-T".
-    if (adapters::IsOption(arg) && (names.empty() || adapters::EqualsNoCase(command, "c"))) {
-      if (adapters::EqualsNoCase(command, "c") && arg.size() > 2 && arg[0] == '-' &&
+    if (adapters::IsOption(arg) && (names.empty() || dos::EqualsIgnoringCase(command, "c"))) {
+      if (dos::EqualsIgnoringCase(command, "c") && arg.size() > 2 && arg[0] == '-' &&
           (arg[1] == 'z' || arg[1] == 'Z')) {
         comment_name = arg.substr(2);
         continue;
@@ -76,13 +77,13 @@ int Run(const std::vector<std::string>& args) {
     names.push_back(arg);
   }
 
-  if (adapters::EqualsNoCase(command, "e")) {
+  if (dos::EqualsIgnoringCase(command, "e")) {
     return adapters::ExtractNamedArchives(kAdapter, adapters::ArchiveKind::kArj, names);
   }
 
-  const bool commenting = adapters::EqualsNoCase(command, "c");
-  if (!commenting && !adapters::EqualsNoCase(command, "d") &&
-      !adapters::EqualsNoCase(command, "a")) {
+  const bool commenting = dos::EqualsIgnoringCase(command, "c");
+  if (!commenting && !dos::EqualsIgnoringCase(command, "d") &&
+      !dos::EqualsIgnoringCase(command, "a")) {
     return adapters::Usage(kAdapter, "unknown command " + command);
   }
   if (names.empty() || (commenting ? comment_name.empty() : names.size() < 2)) {
@@ -91,7 +92,7 @@ int Run(const std::vector<std::string>& args) {
   auto archive = adapters::FindFile(kAdapter, "archive", names[0]);
   if (!archive) return adapters::kExitNotFound;
 
-  if (adapters::EqualsNoCase(command, "d")) {
+  if (dos::EqualsIgnoringCase(command, "d")) {
     // Deleted here, not by the real tool: arj reads "-hc..." in a member name as its option to
     // run a command, and "--" does not end its options.
     auto bytes = adapters::ReadWholeFile(*archive);

@@ -17,12 +17,6 @@ int ToolExitCode(int run_result) {
   return run_result;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool IsOption(std::string_view text) {
   return !text.empty() && (text.front() == '-' || text.front() == '/');
 }

@@ -16,9 +16,6 @@
 
 namespace adapters {
 
-// EqualsNoCase: ASCII case-insensitive equality, for option letters.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 // IsOption: true for a text that begins with "-" or "/" (an option of the DOS tools).
 bool IsOption(std::string_view text);
 

@@ -24,6 +24,7 @@
 #include "adapters/run_adapter.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
+#include "dosservices/strlib.h"
 
 namespace {
 
@@ -87,19 +88,19 @@ int Run(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (adapters::IsOption(args[i]) && names.empty()) {
       // /m and -m only silence prompts; nothing here ever prompts.
-      if (!adapters::EqualsNoCase(args[i].substr(1), "m"))
+      if (!dos::EqualsIgnoringCase(args[i].substr(1), "m"))
         return adapters::Usage(kAdapter, "unknown option " + args[i]);
       continue;
     }
     names.push_back(args[i]);
   }
 
-  if (adapters::EqualsNoCase(command, "e")) {
+  if (dos::EqualsIgnoringCase(command, "e")) {
     return adapters::ExtractNamedArchives(kAdapter, adapters::ArchiveKind::kLzh, names);
   }
 
-  const bool deleting = adapters::EqualsNoCase(command, "d");
-  if (!deleting && !adapters::EqualsNoCase(command, "a"))
+  const bool deleting = dos::EqualsIgnoringCase(command, "d");
+  if (!deleting && !dos::EqualsIgnoringCase(command, "a"))
     return adapters::Usage(kAdapter, "unknown command " + command);
   if (names.size() < 2) return adapters::Usage(kAdapter, "an archive and a name expected");
   auto archive = adapters::FindFile(kAdapter, "archive", names[0]);

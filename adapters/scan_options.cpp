@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dosservices/dospath.h"
+#include "dosservices/strlib.h"
 
 namespace adapters {
 
@@ -31,14 +32,6 @@ constexpr std::array<std::string_view, 10> kClamdscanOptions = {
     "-i",      "--infected", "--no-summary", "-v", "--verbose",
     "--quiet", "-z",         "--allmatch",   "-m", "--multiscan"};
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 template <std::size_t N>
 bool OneOf(const std::array<std::string_view, N>& list, std::string_view word) {
   return std::find(list.begin(), list.end(), word) != list.end();
@@ -56,21 +49,21 @@ std::string PathValue(std::string_view value) {
 std::string NormalizeScanOption(std::string_view option) {
   if (option.substr(0, 2) == "--") {
     const std::size_t equals = option.find('=');
-    const std::string name = Lower(option.substr(0, equals));
+    const std::string name = dos::LowerCase(option.substr(0, equals));
     if (equals == std::string_view::npos) return name;
     std::string_view value = option.substr(equals + 1);
     if (OneOf(kPathOptions, name)) return name + "=" + PathValue(value);
     if (OneOf(kPatternOptions, name)) return name + "=" + std::string(value);
-    return name + "=" + Lower(value);
+    return name + "=" + dos::LowerCase(value);
   }
   if (option.size() > 2 && option[0] == '-') {
     // "-dPATH": a short option with its value attached.
-    const char letter = Lower(option.substr(1, 1))[0];
+    const char letter = dos::LowerCase(option.substr(1, 1))[0];
     if (kShortPathOptions.find(letter) != std::string_view::npos) {
       return std::string("-") + letter + PathValue(option.substr(2));
     }
   }
-  return Lower(option);
+  return dos::LowerCase(option);
 }
 
 bool StopsTheScan(std::string_view option) {

@@ -13,6 +13,7 @@
 #include "adapters/command_line.h"
 #include "adapters/extraction.h"
 #include "adapters/run_adapter.h"
+#include "dosservices/strlib.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int Run(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (adapters::IsOption(arg)) {
       // Overwriting is what the suite needs, and it is always done.
-      if (!adapters::EqualsNoCase(arg, "-o"))
+      if (!dos::EqualsIgnoringCase(arg, "-o"))
         return adapters::Usage(kAdapter, "unknown option " + arg);
       continue;
     }

@@ -15,6 +15,7 @@
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
 #include "adapters/run_adapter.h"
+#include "dosservices/strlib.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> names;
   for (const std::string& arg : args) {
     if (adapters::IsOption(arg) && names.empty()) {
-      if (adapters::EqualsNoCase(arg, "-d")) {
+      if (dos::EqualsIgnoringCase(arg, "-d")) {
         command = 'd';
-      } else if (adapters::EqualsNoCase(arg, "-a")) {
+      } else if (dos::EqualsIgnoringCase(arg, "-a")) {
         command = 'a';
       } else {
         return adapters::Usage(kAdapter, "unknown option " + arg);

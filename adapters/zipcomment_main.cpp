@@ -15,6 +15,7 @@
 #include "adapters/in_place.h"
 #include "adapters/run_adapter.h"
 #include "adapters/zip_comment.h"
+#include "dosservices/strlib.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr adapters::Adapter kAdapter = {
 };
 
 int Run(const std::vector<std::string>& args) {
-  if (args.size() != 3 || !adapters::EqualsNoCase(args[0], "-s")) {
+  if (args.size() != 3 || !dos::EqualsIgnoringCase(args[0], "-s")) {
     return adapters::Usage(kAdapter, "-s, a comment file and an archive expected");
   }
   auto comment_file = adapters::ResolveExistingFile(args[1]);

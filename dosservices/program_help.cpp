@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "dosservices/strlib.h"
+
 namespace dos {
 
 namespace {
@@ -12,8 +14,7 @@ bool SoleArgumentIs(int argc, const char* const* argv, std::string_view word) {
   const std::string_view arg(argv[1]);
   if (arg.size() != word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = arg[i] >= 'A' && arg[i] <= 'Z' ? static_cast<char>(arg[i] - 'A' + 'a') : arg[i];
-    if (c != word[i]) return false;
+    if (LowerChar(arg[i]) != word[i]) return false;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 namespace dos {
@@ -177,15 +178,15 @@ __attribute__((target("vpclmulqdq,avx512f,avx512vl,pclmul,sse4.1"))) std::uint32
 
 enum class Engine { kTable, kFold128, kFold512 };
 
+// The C library has already asked the CPU (and the kernel, for the wide registers' state) at
+// start-up; asking it again costs a trip out of a virtual machine per question, and libgcc's
+// equivalent would do so in every program at start-up.
 Engine ChooseEngine() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx512f") &&
-      __builtin_cpu_supports("avx512vl")) {
+  if (CPU_FEATURE_ACTIVE(VPCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX512F) &&
+      CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) {
     return Engine::kFold512;
   }
-  if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1")) {
-    return Engine::kFold128;
-  }
+  if (CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) return Engine::kFold128;
   return Engine::kTable;
 }
 

@@ -33,7 +33,7 @@ bool GifReader::Reach(std::uint64_t position) {
   return true;
 }
 
-int GifReader::ByteAt(std::uint64_t position) {
+int GifReader::ByteAfterWindow(std::uint64_t position) {
   if (!Reach(position)) return -1;
   return static_cast<unsigned char>(window_[static_cast<std::size_t>(position - window_start_)]);
 }

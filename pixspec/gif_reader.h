@@ -30,7 +30,13 @@ class GifReader {
 
   // ByteAt: the byte at a position (0-255), -1 at or past the end. Positions never go back
   // before the start of the current window; earlier ones also give -1.
-  int ByteAt(std::uint64_t position);
+  int ByteAt(std::uint64_t position) {
+    // Inline for the walk's one look per sub-block; a position before the window wraps round
+    // to a large offset and takes the slow path like one past it.
+    const std::uint64_t offset = position - window_start_;
+    if (offset < window_used_) return static_cast<unsigned char>(window_[offset]);
+    return ByteAfterWindow(position);
+  }
 
   // BytesAt: up to n bytes from a position; fewer when the data end first.
   std::string BytesAt(std::uint64_t position, std::size_t n);
@@ -42,6 +48,7 @@ class GifReader {
  private:
   // Moves the window forward until it holds the position; false at the end of the data.
   bool Reach(std::uint64_t position);
+  int ByteAfterWindow(std::uint64_t position);
 
   Fill fill_;
   std::uint64_t length_ = 0;

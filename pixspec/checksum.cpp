@@ -23,14 +23,16 @@ std::string FileCrcText(std::string_view name) {
   return crc.error == 0 ? ChecksumText(crc.crc) : "FFFFFFFF";
 }
 
-std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name) {
+std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name,
+                            std::optional<std::int64_t> file_size) {
   if (facts.branded) return facts.brandText.substr(0, 8);
   // The walk already saw every byte up to the trailer; after trimming that is the whole file.
   if (facts.imageCrc) {
-    dos::FileSizeResult size = dos::GetFileSize(gif_name);
-    if (size.error == 0 && static_cast<std::int64_t>(size.size) == facts.imageSize) {
-      return ChecksumText(*facts.imageCrc);
+    if (!file_size) {
+      dos::FileSizeResult size = dos::GetFileSize(gif_name);
+      if (size.error == 0) file_size = static_cast<std::int64_t>(size.size);
     }
+    if (file_size == facts.imageSize) return ChecksumText(*facts.imageCrc);
   }
   return FileCrcText(gif_name);
 }

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pixspec {
 
@@ -52,7 +52,9 @@ class GifReader {
 
   Fill fill_;
   std::uint64_t length_ = 0;
-  std::vector<char> window_;
+  // Not zero-filled: every byte is read into before it is looked at.
+  std::unique_ptr<char[]> window_;
+  std::size_t window_size_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t window_used_ = 0;
   std::uint32_t crc_before_window_ = 0;

@@ -1,7 +1,5 @@
 #include "pixspec/checksum.h"
 
-#include <cstdio>
-
 #include "dosservices/crc32.h"
 #include "dosservices/files.h"
 
@@ -13,9 +11,12 @@ std::uint32_t CrcUpdate(std::string_view bytes, std::uint32_t crc) {
 }
 
 std::string ChecksumText(std::uint32_t crc) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(crc));
-  return digits;
+  // By hand rather than through printf, whose code a plain run would otherwise page in just for
+  // this line.
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (std::size_t i = 8; i-- > 0; crc >>= 4) text[i] = kDigits[crc & 0xFu];
+  return text;
 }
 
 std::string FileCrcText(std::string_view name) {

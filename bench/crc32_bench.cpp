@@ -1,5 +1,5 @@
-// CRC-32 throughput over 1 MiB in memory: the suite's fast form (ISA-L) against the byte-table
-// reference, and against libdeflate's when it is installed.
+// CRC-32 throughput over 1 MiB in memory: the suite's fast form (carry-less multiplication
+// folding) against the byte-table reference, and against libdeflate's when it is installed.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -47,6 +47,6 @@ set(CPACK_STRIP_FILES ON)
 # The archivers and the virus scanner the adapters run, and the shared libraries the programs
 # link (the C++ runtime of pixspec is linked in, that of the others is not).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libisal2, libsqlite3-0, zip, unzip, arj, lhasa, jlha-utils, clamav")
+    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libsqlite3-0, zip, unzip, arj, lhasa, jlha-utils, clamav")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "clamav-daemon, clamav-freshclam")
 include(CPack)

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include "dosservices/strlib.h"
 
@@ -141,8 +140,9 @@ bool ConsoleIsTerminal() {
 }
 
 void ConsoleWrite(std::string_view cp437) {
-  // Text still buffered by the C++ or C streams was written first.
-  std::cout.flush();
+  // Text still buffered by the C or C++ streams was written first. The C++ streams stay
+  // synchronised with C stdio (no program turns that off), so flushing stdio flushes both; not
+  // naming std::cout keeps the iostream start-up work out of programs that never use it.
   std::fflush(stdout);
   WriteTranslated(STDOUT_FILENO, cp437);
 }
@@ -154,7 +154,6 @@ void LocalTerminalWrite(std::string_view cp437) {
     close(tty);
     return;
   }
-  std::cerr.flush();
   std::fflush(stderr);
   WriteTranslated(STDERR_FILENO, cp437);
 }

@@ -1,18 +1,30 @@
 #include "dosservices/crc32.h"
 
-#include <isa-l/crc.h>
-
 #include <array>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+// The C library's header names its return type _Bool, a C word that clang refuses in C++.
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
+#endif
 
 namespace dos {
 
 namespace {
 
+constexpr std::uint32_t kPolynomial = 0xEDB88320u;  // reflected form of 0x04C11DB7
+
 constexpr std::array<std::uint32_t, 256> MakeTable() {
   std::array<std::uint32_t, 256> table{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
     table[i] = c;
   }
   return table;
@@ -20,20 +32,203 @@ constexpr std::array<std::uint32_t, 256> MakeTable() {
 
 constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
+// The raw register (no inversions) continued over bytes, one table step per byte.
+std::uint32_t TableUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) c = (c >> 8) ^ kTable[(c ^ bytes[i]) & 0xFFu];
+  return c;
+}
+
+#if defined(__x86_64__)
+
+// Folding with carry-less multiplication. A 16-byte lane of the message stands for a polynomial
+// of degree < 128 (first bit = highest power, as the reflected CRC reads it). Multiplying a lane
+// by x^D modulo the CRC polynomial moves it D bits further along the message, so a lane can be
+// merged (XOR) into the lane D bits later without changing the CRC. Each 64-bit half is
+// multiplied by a 32-bit constant, giving a 96-bit product that is again a lane. At the end one
+// lane is left; it and the last few bytes go through the byte table.
+
+// x^n modulo the CRC polynomial, bit d standing for x^d.
+constexpr std::uint64_t PowerOfXMod(unsigned n) {
+  std::uint64_t r = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    r <<= 1;
+    if ((r >> 32) & 1) r ^= 0x104C11DB7ull;
+  }
+  return r;
+}
+
+constexpr std::uint64_t Reflect64(std::uint64_t v) {
+  std::uint64_t r = 0;
+  for (int i = 0; i < 64; ++i) r |= ((v >> i) & 1) << (63 - i);
+  return r;
+}
+
+// Constants for moving a lane D bits on. The carry-less product of two reflected 64-bit values
+// comes out one power of x higher, hence the -1: the first half (the lane's high powers, x^64
+// and up) needs x^(D+63), the second x^(D-1).
+struct FoldConstants {
+  std::uint64_t firstHalf;
+  std::uint64_t secondHalf;
+};
+
+constexpr FoldConstants FoldBy(unsigned bits) {
+  return {Reflect64(PowerOfXMod(bits + 63)), Reflect64(PowerOfXMod(bits - 1))};
+}
+
+constexpr FoldConstants kFold1 = FoldBy(128);      // to the next lane
+constexpr FoldConstants kFold8 = FoldBy(8 * 128);  // eight lanes on
+constexpr FoldConstants kFold16 = FoldBy(16 * 128);
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i lane, __m128i constants) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00),
+                       _mm_clmulepi64_si128(lane, constants, 0x11));
+}
+
+__attribute__((target("sse4.1"))) inline __m128i Load(const unsigned char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+__attribute__((target("avx512f"))) inline __m512i Load512(const unsigned char* at) {
+  return _mm512_loadu_si512(at);
+}
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Constants(FoldConstants k) {
+  return _mm_set_epi64x(static_cast<long long>(k.secondHalf), static_cast<long long>(k.firstHalf));
+}
+
+// Finishes from one lane: its 16 bytes and the rest of the message through the table.
+std::uint32_t FinishLane(const unsigned char lane[16], const unsigned char* rest,
+                         std::size_t rest_length) {
+  return TableUpdate(TableUpdate(0, lane, 16), rest, rest_length);
+}
+
+// Eight lanes in flight (128 bytes a round) hide the multiplier's latency. Needs length >= 16.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldUpdate128(std::uint32_t c,
+                                                                     const unsigned char* p,
+                                                                     std::size_t length) {
+  // The register's start value enters as the message's first 32 bits.
+  __m128i acc = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  if (length >= 128) {
+    __m128i lanes[8];
+    lanes[0] = acc;
+    for (std::size_t i = 1; i < 8; ++i) lanes[i] = Load(p + 16 * i);
+    p += 128;
+    length -= 128;
+    const __m128i k8 = Constants(kFold8);
+    while (length >= 128) {
+      for (std::size_t i = 0; i < 8; ++i)
+        lanes[i] = _mm_xor_si128(Fold(lanes[i], k8), Load(p + 16 * i));
+      p += 128;
+      length -= 128;
+    }
+    const __m128i k1 = Constants(kFold1);
+    acc = lanes[0];
+    for (std::size_t i = 1; i < 8; ++i) acc = _mm_xor_si128(Fold(acc, k1), lanes[i]);
+  } else {
+    p += 16;
+    length -= 16;
+  }
+  const __m128i k1 = Constants(kFold1);
+  while (length >= 16) {
+    acc = _mm_xor_si128(Fold(acc, k1), Load(p));
+    p += 16;
+    length -= 16;
+  }
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
+  return FinishLane(last, p, length);
+}
+
+// The same with 512-bit registers: four lanes per register, sixteen lanes (256 bytes) a round.
+// Needs length >= 256.
+__attribute__((target("vpclmulqdq,avx512f,avx512vl,pclmul,sse4.1"))) std::uint32_t FoldUpdate512(
+    std::uint32_t c, const unsigned char* p, std::size_t length) {
+  const __m512i k16 = _mm512_set_epi64(
+      static_cast<long long>(kFold16.secondHalf), static_cast<long long>(kFold16.firstHalf),
+      static_cast<long long>(kFold16.secondHalf), static_cast<long long>(kFold16.firstHalf),
+      static_cast<long long>(kFold16.secondHalf), static_cast<long long>(kFold16.firstHalf),
+      static_cast<long long>(kFold16.secondHalf), static_cast<long long>(kFold16.firstHalf));
+  __m512i lanes[4];
+  lanes[0] = _mm512_xor_si512(
+      Load512(p),
+      _mm512_inserti32x4(_mm512_setzero_si512(), _mm_cvtsi32_si128(static_cast<int>(c)), 0));
+  for (std::size_t i = 1; i < 4; ++i) lanes[i] = Load512(p + 64 * i);
+  p += 256;
+  length -= 256;
+  while (length >= 256) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const __m512i folded = _mm512_xor_si512(_mm512_clmulepi64_epi128(lanes[i], k16, 0x00),
+                                              _mm512_clmulepi64_epi128(lanes[i], k16, 0x11));
+      lanes[i] = _mm512_xor_si512(folded, Load512(p + 64 * i));
+    }
+    p += 256;
+    length -= 256;
+  }
+  alignas(64) unsigned char held[256];
+  for (std::size_t i = 0; i < 4; ++i) _mm512_store_si512(held + 64 * i, lanes[i]);
+  const __m128i k1 = Constants(kFold1);
+  __m128i acc = _mm_load_si128(reinterpret_cast<const __m128i*>(held));
+  for (std::size_t i = 1; i < 16; ++i) {
+    acc = _mm_xor_si128(Fold(acc, k1),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(held + 16 * i)));
+  }
+  while (length >= 16) {
+    acc = _mm_xor_si128(Fold(acc, k1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    p += 16;
+    length -= 16;
+  }
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
+  return FinishLane(last, p, length);
+}
+
+enum class Engine { kTable, kFold128, kFold512 };
+
+// The C library has already asked the CPU (and the kernel, for the wide registers' state) at
+// start-up; asking it again costs a trip out of a virtual machine per question, and libgcc's
+// equivalent would do so in every program at start-up.
+Engine ChooseEngine() {
+  if (CPU_FEATURE_ACTIVE(VPCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX512F) &&
+      CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) {
+    return Engine::kFold512;
+  }
+  if (CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) return Engine::kFold128;
+  return Engine::kTable;
+}
+
+std::uint32_t RawUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t length) {
+  // Below a few lanes the table is as quick as setting up the vector unit.
+  if (length < 64) return TableUpdate(c, bytes, length);
+  static const Engine engine = ChooseEngine();
+  switch (engine) {
+    case Engine::kFold512:
+      if (length >= 512) return FoldUpdate512(c, bytes, length);
+      return FoldUpdate128(c, bytes, length);
+    case Engine::kFold128:
+      return FoldUpdate128(c, bytes, length);
+    case Engine::kTable:
+      break;
+  }
+  return TableUpdate(c, bytes, length);
+}
+
+#else
+
+std::uint32_t RawUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t length) {
+  return TableUpdate(c, bytes, length);
+}
+
+#endif
+
 }  // namespace
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t length) {
   if (length == 0) return crc;
-  // ISA-L's folding with carry-less multiplication (chosen for the CPU at run time); its gzip
-  // form applies the initial and final inversions itself, as this interface does.
-  return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), length);
+  return ~RawUpdate(~crc, static_cast<const unsigned char*>(data), length);
 }
 
 std::uint32_t Crc32Reference(std::uint32_t crc, const void* data, std::size_t length) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  std::uint32_t c = ~crc;
-  for (std::size_t i = 0; i < length; ++i) c = (c >> 8) ^ kTable[(c ^ bytes[i]) & 0xFFu];
-  return ~c;
+  return ~TableUpdate(~crc, static_cast<const unsigned char*>(data), length);
 }
 
 }  // namespace dos

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <system_error>
 
@@ -114,9 +113,8 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, FileAct
   for (const std::string& arg : argv) c_argv.push_back(const_cast<char*>(arg.c_str()));
   c_argv.push_back(nullptr);
 
-  // Whatever our streams still buffer belongs before the child's output.
-  std::cout.flush();
-  std::cerr.flush();
+  // Whatever our streams still buffer belongs before the child's output (the C++ streams write
+  // through C stdio, see ConsoleWrite).
   std::fflush(nullptr);
 
   std::vector<std::string> environment;
@@ -452,8 +450,6 @@ TerminationGuard::TerminationGuard() {
 
 TerminationGuard::~TerminationGuard() {
   if (Requested()) {
-    std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
   }
   // A held-back signal is delivered now, and its default action ends the program.

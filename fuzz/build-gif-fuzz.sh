@@ -12,6 +12,5 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   "$here/gif_walk_fuzz.cpp" \
   "$root/pixspec/gif_walk.cpp" "$root/pixspec/gif_reader.cpp" "$root/pixspec/text_format.cpp" \
   "$root/dosservices/crc32.cpp" \
-  $(pkg-config --cflags --libs libisal) \
   -o "$out"
 echo "built $out"

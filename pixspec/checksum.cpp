@@ -1,7 +1,5 @@
 #include "pixspec/checksum.h"
 
-#include <cstdio>
-
 #include "dosservices/crc32.h"
 #include "dosservices/files.h"
 
@@ -13,9 +11,12 @@ std::uint32_t CrcUpdate(std::string_view bytes, std::uint32_t crc) {
 }
 
 std::string ChecksumText(std::uint32_t crc) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(crc));
-  return digits;
+  // By hand rather than through printf, whose code a plain run would otherwise page in just for
+  // this line.
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (std::size_t i = 8; i-- > 0; crc >>= 4) text[i] = kDigits[crc & 0xFu];
+  return text;
 }
 
 std::string FileCrcText(std::string_view name) {
@@ -23,14 +24,16 @@ std::string FileCrcText(std::string_view name) {
   return crc.error == 0 ? ChecksumText(crc.crc) : "FFFFFFFF";
 }
 
-std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name) {
+std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name,
+                            std::optional<std::int64_t> file_size) {
   if (facts.branded) return facts.brandText.substr(0, 8);
   // The walk already saw every byte up to the trailer; after trimming that is the whole file.
   if (facts.imageCrc) {
-    dos::FileSizeResult size = dos::GetFileSize(gif_name);
-    if (size.error == 0 && static_cast<std::int64_t>(size.size) == facts.imageSize) {
-      return ChecksumText(*facts.imageCrc);
+    if (!file_size) {
+      dos::FileSizeResult size = dos::GetFileSize(gif_name);
+      if (size.error == 0) file_size = static_cast<std::int64_t>(size.size);
     }
+    if (file_size == facts.imageSize) return ChecksumText(*facts.imageCrc);
   }
   return FileCrcText(gif_name);
 }

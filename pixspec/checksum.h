@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,10 @@ std::string ChecksumText(std::uint32_t crc);
 std::string FileCrcText(std::string_view name);
 
 // RunChecksumText: a branded picture's stored checksum (the first 8 characters of the brand
-// text), else the file's own checksum.
-std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name);
+// text), else the file's own checksum. `file_size` is the file's present size when the caller
+// knows it; otherwise the file is asked.
+std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name,
+                            std::optional<std::int64_t> file_size = std::nullopt);
 
 // ShowProgramChecksum: the "CRC" command's line for the program file.
 void ShowProgramChecksum(std::string_view program_path, MessageSink& out);

@@ -11,19 +11,19 @@ GifReader::GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes)
   // A small file needs no more buffer than its own size.
   const std::uint64_t want =
       std::min<std::uint64_t>(length, std::max<std::size_t>(window_bytes, 1));
-  window_.resize(static_cast<std::size_t>(std::max<std::uint64_t>(want, 1)));
+  window_size_ = static_cast<std::size_t>(std::max<std::uint64_t>(want, 1));
+  window_ = std::make_unique_for_overwrite<char[]>(window_size_);
 }
 
 bool GifReader::Reach(std::uint64_t position) {
   if (position >= length_) return false;
   if (position < window_start_) return false;
   while (position >= window_start_ + window_used_) {
-    crc_before_window_ = dos::Crc32Update(crc_before_window_, window_.data(), window_used_);
+    crc_before_window_ = dos::Crc32Update(crc_before_window_, window_.get(), window_used_);
     window_start_ += window_used_;
     const std::uint64_t left = length_ - window_start_;
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(left, window_.size()));
-    window_used_ = fill_(window_.data(), want);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, window_size_));
+    window_used_ = fill_(window_.get(), want);
     if (window_used_ < want) {
       // The data ended before its stated length (the file shrank, or a read failed).
       length_ = window_start_ + window_used_;
@@ -33,7 +33,7 @@ bool GifReader::Reach(std::uint64_t position) {
   return true;
 }
 
-int GifReader::ByteAt(std::uint64_t position) {
+int GifReader::ByteAfterWindow(std::uint64_t position) {
   if (!Reach(position)) return -1;
   return static_cast<unsigned char>(window_[static_cast<std::size_t>(position - window_start_)]);
 }
@@ -44,7 +44,7 @@ std::string GifReader::BytesAt(std::uint64_t position, std::size_t n) {
   while (bytes.size() < n && Reach(position)) {
     const std::size_t offset = static_cast<std::size_t>(position - window_start_);
     const std::size_t take = std::min(n - bytes.size(), window_used_ - offset);
-    bytes.append(window_.data() + offset, take);
+    bytes.append(window_.get() + offset, take);
     position += take;
   }
   return bytes;
@@ -52,7 +52,7 @@ std::string GifReader::BytesAt(std::uint64_t position, std::size_t n) {
 
 std::optional<std::uint32_t> GifReader::PrefixCrc(std::uint64_t end) const {
   if (end < window_start_ || end > window_start_ + window_used_) return std::nullopt;
-  return dos::Crc32Update(crc_before_window_, window_.data(),
+  return dos::Crc32Update(crc_before_window_, window_.get(),
                           static_cast<std::size_t>(end - window_start_));
 }
 

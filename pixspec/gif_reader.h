@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pixspec {
 
@@ -30,7 +30,13 @@ class GifReader {
 
   // ByteAt: the byte at a position (0-255), -1 at or past the end. Positions never go back
   // before the start of the current window; earlier ones also give -1.
-  int ByteAt(std::uint64_t position);
+  int ByteAt(std::uint64_t position) {
+    // Inline for the walk's one look per sub-block; a position before the window wraps round
+    // to a large offset and takes the slow path like one past it.
+    const std::uint64_t offset = position - window_start_;
+    if (offset < window_used_) return static_cast<unsigned char>(window_[offset]);
+    return ByteAfterWindow(position);
+  }
 
   // BytesAt: up to n bytes from a position; fewer when the data end first.
   std::string BytesAt(std::uint64_t position, std::size_t n);
@@ -42,10 +48,13 @@ class GifReader {
  private:
   // Moves the window forward until it holds the position; false at the end of the data.
   bool Reach(std::uint64_t position);
+  int ByteAfterWindow(std::uint64_t position);
 
   Fill fill_;
   std::uint64_t length_ = 0;
-  std::vector<char> window_;
+  // Not zero-filled: every byte is read into before it is looked at.
+  std::unique_ptr<char[]> window_;
+  std::size_t window_size_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t window_used_ = 0;
   std::uint32_t crc_before_window_ = 0;

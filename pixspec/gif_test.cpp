@@ -1,5 +1,7 @@
 #include "pixspec/gif_test.h"
 
+#include <optional>
+
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "pixspec/text_format.h"
@@ -14,7 +16,11 @@ std::string ShortName(std::string_view gif_name) {
 std::string FileSizeText(std::string_view name) {
   dos::FileSizeResult size = dos::GetFileSize(name);
   if (size.error != 0) return {};
-  return RightAligned(static_cast<std::int64_t>(size.size), 6);
+  return SizeText(static_cast<std::int64_t>(size.size));
+}
+
+std::string SizeText(std::int64_t size) {
+  return RightAligned(size, 6);
 }
 
 int TrimFile(std::string_view name, std::int64_t size) {
@@ -34,7 +40,12 @@ GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, Messag
     missing.result = -3;
     return missing;
   }
-  GifReader reader(file.Size(), [&file](char* buffer, std::size_t n) {
+  return WalkGifFile(file, options, out);
+}
+
+GifFacts WalkGifFile(dos::DosFile& file, const TesterOptions& options, MessageSink& out) {
+  const std::uint64_t size = file.Size();
+  GifReader reader(size, [&file](char* buffer, std::size_t n) {
     int read_error = 0;
     return file.Read(buffer, n, read_error);
   });
@@ -56,7 +67,9 @@ GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, Messag
       if (extract.IsOpen() && !data.empty()) extract.Write(data);
     };
   }
-  return WalkGif(reader, settings, out);
+  GifFacts facts = WalkGif(reader, settings, out);
+  facts.fileSize = static_cast<std::int64_t>(size);
+  return facts;
 }
 
 bool MeetsMinimum(const GifFacts& facts, const TesterOptions& options) {
@@ -72,15 +85,25 @@ GifReport ShowGifReport(const GifFacts& facts, const TesterOptions& options,
   out.ShowLine(std::string(" GIFLITE'd: ") + (facts.gifLite ? "YES" : "NO"));
   out.ShowLine("Resolution: " + facts.resolutionText +
                (report.minimumFailed ? " Failed Minimum Resolution" : " Passed"));
-  out.ShowLine(" File Size: " + std::string(TrimLeadingSpaces(FileSizeText(gif_name))) + " bytes");
+  std::optional<std::int64_t> size;
+  if (facts.fileSize >= 0) {
+    size = facts.fileSize;
+  } else if (dos::FileSizeResult named = dos::GetFileSize(gif_name); named.error == 0) {
+    size = static_cast<std::int64_t>(named.size);
+  }
+  const std::string size_text = size ? SizeText(*size) : std::string();
+  out.ShowLine(" File Size: " + std::string(TrimLeadingSpaces(size_text)) + " bytes");
   out.ShowLine("Image Size:" + Number(facts.imageSize) + " bytes");
 
   // The real size, not the report's text: sizes of 7 digits and more are written with "%".
-  dos::FileSizeResult size = dos::GetFileSize(gif_name);
-  report.extraBytes = size.error == 0 ? static_cast<std::int64_t>(size.size) - facts.imageSize : 0;
+  report.extraBytes = size ? *size - facts.imageSize : 0;
+  report.fileSizeAfter = size.value_or(0);
   std::string suffix;
   // Said only when the bytes are really gone (a read-only picture keeps them).
-  if (report.extraBytes > 0 && TrimFile(gif_name, facts.imageSize) == 0) suffix = " Trimmed";
+  if (report.extraBytes > 0 && TrimFile(gif_name, facts.imageSize) == 0) {
+    suffix = " Trimmed";
+    report.fileSizeAfter = facts.imageSize;
+  }
   out.ShowLine("Xtra Bytes:" + Number(report.extraBytes) + " bytes" + suffix);
   return report;
 }

@@ -35,6 +35,8 @@ struct GifFacts {
   std::string brandText;
   // CRC-32 of bytes [0, imageSize) for a valid stream, gathered while walking it.
   std::optional<std::uint32_t> imageCrc;
+  // The file's size when its walk began; -1 when the stream was no file.
+  std::int64_t fileSize = -1;
 };
 
 struct WalkSettings {

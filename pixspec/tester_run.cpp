@@ -69,26 +69,30 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
   const std::string& name = options.gifName;
   out.ShowLine("");
   out.ShowLine("   Testing: " + BlankControls(ShortName(name)));
-  // A directory, or a file that cannot be read, is no picture to test.
-  if (!dos::FileExists(name)) {
-    out.ShowLine("Error! File Not Found");
-    state.exitCode = 5;
-    return false;
-  }
-  if (!options.extractFile.empty()) {
-    dos::AppendToFile(options.extractFile, ShortName(name) + "\r\n",
-                      dos::DosFile::Kind::kRegularOnly);
-  }
-  facts = TestGif(name, options, out);
-  if (!options.extractFile.empty()) {
-    dos::AppendToFile(options.extractFile, "---\r\n", dos::DosFile::Kind::kRegularOnly);
-  }
-  if (facts.result == -3) {
-    out.ShowLine("Error! File Not Found");
-    state.exitCode = 5;
-    return false;
+  // A large picture takes a moment: the sysop sees which one is under test meanwhile.
+  out.Flush();
+  {
+    // A directory, a device, or a file that cannot be read is no picture to test. The one
+    // opening serves the walk.
+    auto [error, picture] =
+        dos::DosFile::Open(name, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
+    if (error != 0) {
+      out.ShowLine("Error! File Not Found");
+      state.exitCode = 5;
+      return false;
+    }
+    if (!options.extractFile.empty()) {
+      dos::AppendToFile(options.extractFile, ShortName(name) + "\r\n",
+                        dos::DosFile::Kind::kRegularOnly);
+    }
+    facts = WalkGifFile(picture, options, out);
+    if (!options.extractFile.empty()) {
+      dos::AppendToFile(options.extractFile, "---\r\n", dos::DosFile::Kind::kRegularOnly);
+    }
   }
   state.result = facts.result;
+  // The size as it stands after the report (which may trim the picture).
+  std::int64_t size_now = facts.fileSize;
 
   // Opened (and locked) before the duplicate search and kept until the record is in.
   UploadLog log;
@@ -101,8 +105,9 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
     GifReport report = ShowGifReport(facts, options, name, out);
     state.minimumFailed = report.minimumFailed;
     state.extraBytes = report.extraBytes;
+    size_now = report.fileSizeAfter;
     // A branding checksum is the uploader's text: blanked before it is shown, logged or sought.
-    state.crcText = BlankControls(RunChecksumText(facts, name));
+    state.crcText = BlankControls(RunChecksumText(facts, name, size_now));
     out.ShowText("32 bit CRC: " + state.crcText);
     if (options.dupCheck && log.IsOpen()) {
       std::optional<std::string> duplicate = log.FindDuplicate(state.crcText);
@@ -117,7 +122,7 @@ bool TestPicture(const TesterOptions& options, RunState& state, GifFacts& facts,
   if (!options.logFile.empty()) {
     LogRecordFields fields;
     fields.shortName = BlankControls(ShortName(name));
-    fields.fileSize = FileSizeText(name);
+    fields.fileSize = SizeText(size_now);
     fields.date = DateText(dos::LocalNow());
     fields.resolution = facts.resolutionText;
     fields.extraBytes = state.extraBytes;

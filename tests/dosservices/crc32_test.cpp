@@ -53,4 +53,17 @@ TEST(Crc32Test, FastMatchesReferenceAtEveryAlignmentAndTail) {
   }
 }
 
+// Every length up to a few rounds of the widest block, so that each way of ending (whole rounds,
+// single lanes, a short tail) and each switch between block sizes is met.
+TEST(Crc32Test, FastMatchesReferenceAtEveryLength) {
+  std::mt19937 gen(7);
+  std::vector<unsigned char> data(1100);
+  for (auto& b : data) b = static_cast<unsigned char>(gen());
+  for (std::size_t length = 0; length <= data.size(); ++length) {
+    SCOPED_TRACE(length);
+    ASSERT_EQ(dos::Crc32Update(0xFFFFFFFFu, data.data(), length),
+              dos::Crc32Reference(0xFFFFFFFFu, data.data(), length));
+  }
+}
+
 }  // namespace

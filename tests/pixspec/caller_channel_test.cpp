@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "pixspec/console_output.h"
 #include "tests/pixspec/gif_builder.h"
@@ -141,6 +143,33 @@ TEST(CallerChannel, PortTriedOnceEvenWhenItCannotOpen) {
   out.channel().Open(2, out);
   EXPECT_TRUE(out.channel().is_open());
   EXPECT_EQ(script.opens, 2);
+}
+
+// Held console text: the caller gets each piece at once, the console one write per flush, and
+// the local line never overtakes what was shown before it.
+TEST(ConsoleOutput, HeldTextIsWrittenWholeBeforeTheLocalLineAndAtTheEnd) {
+  LineScript script;
+  std::vector<std::string> writes;
+  {
+    pixspec::ConsoleOutput out([&](std::string_view t) { writes.push_back("C:" + std::string(t)); },
+                               [&](std::string_view t) { writes.push_back("L:" + std::string(t)); },
+                               ScriptedChannel(script), pixspec::ConsoleOutput::Buffering::kHeld);
+    out.channel().Open(2, out);
+    out.ShowLine("one");
+    out.ShowText(std::string("\x00\xFF two", 6));
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(script.sent, std::string("one\r\n\x00\xFF two", 11));
+    out.Flush();
+    out.Flush();
+    out.ShowLine("three");
+    out.ShowLocalLine("Exit code = 0");
+    out.ShowText("four");
+  }
+  const std::vector<std::string> expected = {
+      "C:Initializing COM Port 2\r\nCarrier Detected at 2400 baud\r\none\r\n" +
+          std::string("\x00\xFF two", 6),
+      "C:three\r\n", "L:Exit code = 0\r\n", "C:four"};
+  EXPECT_EQ(writes, expected);
 }
 
 }  // namespace

@@ -182,31 +182,34 @@ __attribute__((target("vpclmulqdq,avx512f,avx512vl,pclmul,sse4.1"))) std::uint32
   return FinishLane(last, p, length);
 }
 
-enum class Engine { kTable, kFold128, kFold512 };
-
 // The C library has already asked the CPU (and the kernel, for the wide registers' state) at
 // start-up; asking it again costs a trip out of a virtual machine per question, and libgcc's
 // equivalent would do so in every program at start-up.
-Engine ChooseEngine() {
+Crc32Engine ChooseEngine() {
   if (CPU_FEATURE_ACTIVE(VPCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX512F) &&
       CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) {
-    return Engine::kFold512;
+    return Crc32Engine::kFold512;
   }
-  if (CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) return Engine::kFold128;
-  return Engine::kTable;
+  if (CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) return Crc32Engine::kFold128;
+  return Crc32Engine::kTable;
 }
 
-std::uint32_t RawUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t length) {
+Crc32Engine BestEngine() {
+  static const Crc32Engine engine = ChooseEngine();
+  return engine;
+}
+
+std::uint32_t RawUpdate(Crc32Engine engine, std::uint32_t c, const unsigned char* bytes,
+                        std::size_t length) {
   // Below a few lanes the table is as quick as setting up the vector unit.
   if (length < 64) return TableUpdate(c, bytes, length);
-  static const Engine engine = ChooseEngine();
   switch (engine) {
-    case Engine::kFold512:
+    case Crc32Engine::kFold512:
       if (length >= 512) return FoldUpdate512(c, bytes, length);
       return FoldUpdate128(c, bytes, length);
-    case Engine::kFold128:
+    case Crc32Engine::kFold128:
       return FoldUpdate128(c, bytes, length);
-    case Engine::kTable:
+    case Crc32Engine::kTable:
       break;
   }
   return TableUpdate(c, bytes, length);
@@ -214,7 +217,12 @@ std::uint32_t RawUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t
 
 #else
 
-std::uint32_t RawUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t length) {
+Crc32Engine BestEngine() {
+  return Crc32Engine::kTable;
+}
+
+std::uint32_t RawUpdate(Crc32Engine, std::uint32_t c, const unsigned char* bytes,
+                        std::size_t length) {
   return TableUpdate(c, bytes, length);
 }
 
@@ -224,7 +232,18 @@ std::uint32_t RawUpdate(std::uint32_t c, const unsigned char* bytes, std::size_t
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t length) {
   if (length == 0) return crc;
-  return ~RawUpdate(~crc, static_cast<const unsigned char*>(data), length);
+  return ~RawUpdate(BestEngine(), ~crc, static_cast<const unsigned char*>(data), length);
+}
+
+bool Crc32EngineRuns(Crc32Engine engine) {
+  // The engines are ordered: a CPU that runs one runs every one before it.
+  return static_cast<int>(engine) <= static_cast<int>(BestEngine());
+}
+
+std::uint32_t Crc32UpdateWith(Crc32Engine engine, std::uint32_t crc, const void* data,
+                              std::size_t length) {
+  if (length == 0 || !Crc32EngineRuns(engine)) return Crc32Update(crc, data, length);
+  return ~RawUpdate(engine, ~crc, static_cast<const unsigned char*>(data), length);
 }
 
 std::uint32_t Crc32Reference(std::uint32_t crc, const void* data, std::size_t length) {

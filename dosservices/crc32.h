@@ -20,4 +20,13 @@ inline std::uint32_t Crc32(std::string_view bytes) {
 // Crc32Reference: the same value computed byte by byte with the 256-entry table.
 std::uint32_t Crc32Reference(std::uint32_t crc, const void* data, std::size_t length);
 
+// Crc32Engine: the ways Crc32Update can compute, from the plain table to 512-bit folding; it uses
+// the last one the CPU runs. Crc32UpdateWith computes with a given one (Crc32Update where the CPU
+// cannot run it), so that the tests hold every engine the machine has against the reference, not
+// only the one this machine would pick.
+enum class Crc32Engine { kTable, kFold128, kFold512 };
+bool Crc32EngineRuns(Crc32Engine engine);
+std::uint32_t Crc32UpdateWith(Crc32Engine engine, std::uint32_t crc, const void* data,
+                              std::size_t length);
+
 }  // namespace dos

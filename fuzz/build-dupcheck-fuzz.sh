@@ -14,7 +14,6 @@ for kind in zip arj lzh; do
   clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root" "$here/${kind}_headers_fuzz.cpp" $readers \
-    $(pkg-config --cflags --libs libisal) \
     -o "$out/${kind}_headers_fuzz"
   echo "built $out/${kind}_headers_fuzz"
 done

@@ -66,4 +66,29 @@ TEST(Crc32Test, FastMatchesReferenceAtEveryLength) {
   }
 }
 
+// Each engine this CPU runs, not only the one it picks: a board on an older CPU gets the 128-bit
+// folding for long inputs, which the picked engine here never reaches past 511 bytes.
+TEST(Crc32Test, EveryEngineTheCpuRunsMatchesReference) {
+  std::mt19937 gen(11);
+  std::vector<unsigned char> data((1 << 20) + 37);
+  for (auto& b : data) b = static_cast<unsigned char>(gen());
+  for (dos::Crc32Engine engine :
+       {dos::Crc32Engine::kTable, dos::Crc32Engine::kFold128, dos::Crc32Engine::kFold512}) {
+    SCOPED_TRACE(static_cast<int>(engine));
+    if (!dos::Crc32EngineRuns(engine)) continue;
+    for (std::size_t length = 0; length <= 1100; ++length) {
+      SCOPED_TRACE(length);
+      ASSERT_EQ(dos::Crc32UpdateWith(engine, 0x12345678u, data.data() + 3, length),
+                dos::Crc32Reference(0x12345678u, data.data() + 3, length));
+    }
+    for (std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{15}}) {
+      const std::size_t length = data.size() - offset;
+      SCOPED_TRACE(offset);
+      EXPECT_EQ(dos::Crc32UpdateWith(engine, 0, data.data() + offset, length),
+                dos::Crc32Reference(0, data.data() + offset, length));
+    }
+  }
+  EXPECT_TRUE(dos::Crc32EngineRuns(dos::Crc32Engine::kTable));
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 // sift UPLOAD BBSDIR HOMEDIR [LOCAL|TEST]: tests one upload as a door of the BBS. The outcome
-// reaches the BBS through files and the system log; the exit code is 0 on every path.
+// (passed, refused, or held for the sysop) reaches the BBS through files and the system log;
+// the exit code is 0 on every path.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "dosservices/command_tail.h"
 #include "dosservices/program_help.h"
+#include "sift/failure/hold_upload.h"
 #include "sift/run/end_run.h"
 #include "sift/run/error_trap.h"
 #include "sift/run/run_log.h"
@@ -41,12 +43,15 @@ int main(int argc, char** argv) {
   const std::string command_tail = dos::CommandTail(argc, argv);
 
   run.step_code = sift::step::kInstallErrorTrap;
-  sift::RunWithErrorTrap(run, [&] {
-    if (sift::Startup(run, command_tail) == sift::StartupOutcome::kTestUpload) {
-      sift::RunTestSequence(run);
-    }
-    sift::EndRun(run);
-  });
+  sift::RunWithErrorTrap(
+      run,
+      [&] {
+        if (sift::Startup(run, command_tail) == sift::StartupOutcome::kTestUpload) {
+          sift::RunTestSequence(run);
+        }
+        sift::EndRun(run);
+      },
+      [&] { sift::HoldUpload(run); });
   sift::LogRunEnd(run);
   // The error report went to SIFT.ERR; someone at a prompt also learns what was missing.
   if (argc < 4) std::fputs(kUsage.data(), stderr);

@@ -12,6 +12,7 @@
 #include "dosservices/parsdlim.h"
 #include "dosservices/parsefsp.h"
 #include "dosservices/process.h"
+#include "dosservices/program_check.h"
 #include "dosservices/strlib.h"
 #include "sift/boardfiles/pcboard_dat.h"
 #include "sift/boardfiles/pcboard_sys.h"
@@ -19,6 +20,7 @@
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/caller_line.h"
 #include "sift/run/description.h"
+#include "sift/run/fail_file.h"
 #include "sift/run/read_config.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
@@ -102,17 +104,44 @@ void ChooseConfigFile(UploadRun& run) {
   if (!dos::FileExists(run.places.config_path)) AbortRun(kStageJump);
 }
 
-void FindUpload(UploadRun& run) {
+bool FindUpload(UploadRun& run) {
   // A spec with wildcards would name some other file, which a failure branch could then move or
   // delete: such an upload is not received.
-  if (run.upload.spec.find_first_of("*?") != std::string::npos) return;
+  if (run.upload.spec.find_first_of("*?") != std::string::npos) return false;
   dos::FindBuffer found;
-  if (dos::FindFirst(found, run.upload.spec, 0) != 0) return;
+  if (dos::FindFirst(found, run.upload.spec, 0) != 0) return false;
   const dos::FileSpecParts spec = dos::PARSEFSP(run.upload.spec);
   std::string path = spec.drive.empty() ? "" : spec.drive + ":";
   if (!spec.directory.empty()) path += WithBackslash(spec.directory);
   run.upload.path = path + dos::FoundName(found);
   run.upload.date = dos::FoundDate(found);
+  return true;
+}
+
+// ClaimUpload: an upload on disk is guarded by PCBFail.Txt before anything else is read, so that
+// no end of the run, however early, leaves it for the board to post untested. Without an upload
+// a fail file of an earlier run goes.
+void ClaimUpload(UploadRun& run) {
+  run.step_code = step::kClaimUpload;
+  if (!FindUpload(run)) {
+    RemoveFailFile(run);
+    return;
+  }
+  run.upload.on_disk = true;
+  WriteFailFile(run);
+}
+
+// CheckPrograms: every program the configuration names, and the runner, can be started; a
+// missing one holds the upload before any test relies on it.
+void CheckPrograms(UploadRun& run) {
+  run.step_code = step::kCheckPrograms;
+  for (const ConfiguredProgram& program : ConfiguredPrograms(run.config)) {
+    const dos::ProgramCheck check = dos::CheckProgram(program.path);
+    if (check.startable) continue;
+    std::string cause = std::string(program.key) + " " + program.path;
+    if (!check.host_path.empty()) cause += " (" + check.host_path + ")";
+    throw CouldNotTest(cause + ": " + check.error_text);
+  }
 }
 
 void PrepareRun(UploadRun& run) {
@@ -120,7 +149,6 @@ void PrepareRun(UploadRun& run) {
   const std::optional<std::string> door = dos::GetEnv("PCBDOOR");
   run.door.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
   PrepareWorkDirectory(run);
-  dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
   run.caller.bell = AlarmOff(run.caller.pcboard_sys) ? '\0' : '\x07';
   if (run.local_mode) run.caller.bell = '\x07';  // the record already says graphics "Y"
 }
@@ -156,9 +184,9 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   run.screen.LocalMoveCursor(1, 1);
 
   ReadCommandLine(run, command_tail);
+  ClaimUpload(run);
   ReadPcboardSys(run);
   ChooseConfigFile(run);
-  FindUpload(run);
   ReadTesterConfig(run);
   PrepareRun(run);
 
@@ -166,7 +194,10 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   if (!run.door.prodoor) {
     ReadUpdescDescription(run, LineAt(pcboard_dat, 179));
   } else if (!ReadDoorNamDescription(run)) {
+    // Untested, the upload stays guarded by PCBFail.Txt in its place for the sysop.
     run.end.early_end = "not listed in $DOOR.NAM";
+    run.end.held = true;
+    run.end.cause = "the upload is not listed in " + run.door.description_path;
     return StartupOutcome::kEndRun;
   }
   if (run.door.description.empty()) run.door.description = kNoDescription;
@@ -186,6 +217,8 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
       !dos::FileExists(run.upload.path)) {
     ShowNotReceived(run);
     run.end.early_end = "was not received";
+    run.upload.on_disk = false;  // nothing left to guard or to hold
+    RemoveFailFile(run);
     return StartupOutcome::kEndRun;
   }
   run.upload.name = dos::PARSEFSP(run.upload.path).name;
@@ -202,6 +235,7 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   run.step_code = step::kShowUpload;
   run.screen.ShowDescription(run.door.description);
   run.screen.PlaceCursorAfterUserName(run.caller.user_name);
+  CheckPrograms(run);
   return StartupOutcome::kTestUpload;
 }
 

@@ -62,6 +62,21 @@ StepDescription DescribeStep(const UploadRun& run, int step_code) {
   return step;
 }
 
+// AppendToErrorLog: the lines appended to SIFT.ERR all or nothing; when there is no place for
+// them, they go to standard error behind a line that says why.
+void AppendToErrorLog(const std::vector<std::string>& lines) {
+  std::string log;
+  for (const std::string& line : lines) log += DosTextLine(line);
+  const int error = dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly);
+  if (error == 0) return;
+  const dos::FileProblem problem = dos::DescribeFileProblem(kErrorLogName, error);
+  std::string text = "sift: cannot append to " + std::string(kErrorLogName);
+  if (!problem.host_path.empty()) text += " (" + problem.host_path + ")";
+  text += ": " + problem.error_text + "\n";
+  for (const std::string& line : lines) text += line + "\n";
+  std::fputs(text.c_str(), stderr);
+}
+
 // Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
 bool LogAndShowReport(UploadRun& run, int error_number) {
   const int step_code = run.step_code;
@@ -87,17 +102,7 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
           "Held for the SysOp: " +
               (run.end.cause.empty() ? std::string("the run ended in this error") : run.end.cause));
     }
-    std::string log;
-    for (const std::string& line : lines) log += DosTextLine(line);
-    // All or nothing; when there is no place for SIFT.ERR, the report goes to standard error.
-    if (const int error = dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly);
-        error != 0) {
-      const dos::FileProblem problem = dos::DescribeFileProblem(kErrorLogName, error);
-      std::string text = "sift: cannot append to " + std::string(kErrorLogName) + " (" +
-                         problem.host_path + "): " + problem.error_text + "\n";
-      for (const std::string& line : lines) text += line + "\n";
-      std::fputs(text.c_str(), stderr);
-    }
+    AppendToErrorLog(lines);
   });
 
   Guarded([&] {
@@ -150,14 +155,10 @@ std::vector<std::string> ErrorLogLines(const std::string& date, const std::strin
 void NoteInErrorLog(const std::vector<std::string>& lines) noexcept {
   Guarded([&] {
     const dos::DateTime now = dos::LocalNow();
-    std::string log = DosTextLine(DateText(now) + " " + TimeText(now) + "  Note");
-    for (const std::string& line : lines) log += DosTextLine(line);
-    log += DosTextLine(std::string(67, '='));
-    if (dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly) != 0) {
-      std::string text = "sift: cannot append to " + std::string(kErrorLogName) + ":\n";
-      for (const std::string& line : lines) text += line + "\n";
-      std::fputs(text.c_str(), stderr);
-    }
+    std::vector<std::string> record = {DateText(now) + " " + TimeText(now) + "  Note"};
+    record.insert(record.end(), lines.begin(), lines.end());
+    record.push_back(std::string(67, '='));
+    AppendToErrorLog(record);
   });
 }
 

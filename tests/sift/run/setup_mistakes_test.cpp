@@ -224,6 +224,16 @@ TEST(SetupMistakesTest, FifosInThePlaceOfFilesDoNotHoldUpTheRun) {
       EXPECT_NE(result.console.find("LOCAL mode, or no description found"), std::string::npos);
     } else if (c.step.empty()) {
       EXPECT_NE(result.console.find("FUBAR Number: 700"), std::string::npos);
+      // The lines that could not be logged go to standard error behind the reason.
+      ScopedEnv drives("DOSDRIVES", "C=" + board.root().string());
+      std::vector<std::string> argv = {testing_support::BinPath("sift").string()};
+      for (const std::string& arg : board.StandardArgs()) argv.push_back(arg);
+      const testing_support::CaughtRun caught =
+          testing_support::RunCatching(board.Host("NODE"), argv, board.Host("caught.out"));
+      EXPECT_NE(caught.output.find("sift: cannot append to SIFT.ERR (" +
+                                   board.Host("NODE/SIFT.ERR").string() + "): not a regular file"),
+                std::string::npos)
+          << caught.output;
     } else {
       EXPECT_EQ(FubarNumbers(board.ErrorLog()), std::vector<std::string>{c.step});
     }

@@ -1,6 +1,7 @@
 #include "sift/run/startup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,25 @@ const std::string& Word(const std::vector<std::string>& words, std::size_t numbe
   return words[number - 1];
 }
 
+// WithDosUploadPath: the tail with a first word that is the absolute host path of an existing
+// file under a mapped drive (C: is "/" without a mapping) put as its DOS path, as a board that
+// hands over the file's own path needs; any other tail as it is. Done before the upper-casing,
+// which host names would not survive.
+std::string WithDosUploadPath(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos || tail[start] != '/') return std::string(tail);
+  const std::size_t end = tail.find(' ', start);
+  const std::string host(tail.substr(start, end == std::string_view::npos ? end : end - start));
+  const std::optional<std::string> dos_path = dos::HostToDosPath(host);
+  if (!dos_path || !dos::FileExists(*dos_path)) return std::string(tail);
+  std::string rest = end == std::string_view::npos ? "" : std::string(tail.substr(end));
+  return std::string(tail.substr(0, start)) + *dos_path + rest;
+}
+
 void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
   run.step_code = step::kReadCommandLine;
-  std::vector<std::string> words = dos::PARSDLIM(dos::UpperCase(command_tail), " ", 3);
+  std::vector<std::string> words =
+      dos::PARSDLIM(dos::UpperCase(WithDosUploadPath(command_tail)), " ", 3);
   if (words.empty()) words.resize(kCommandWords);
   if (words.size() > 3) {
     run.local_mode = words[3] == "LOCAL";

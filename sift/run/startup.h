@@ -4,6 +4,8 @@
 //   200  the local cursor hidden at row 1
 //   300  the command line: UPLOAD BBSDIR HOMEDIR [LOCAL|TEST], upper-cased and split at each
 //        blank (two blanks give an empty word); fewer than three words is runtime error 9;
+//        an UPLOAD that is the absolute host path of an existing file (/srv/bbs/UP/FILE.ZIP)
+//        is taken as its DOS path on the drive that holds it (C: is "/" without a mapping);
 //        a DOSDRIVES with a bad entry, or one naming a missing directory, ends in the report
 //   310  the upload looked up on disk; when there, PCBFail.Txt written in the BBS directory
 //        (only a pass removes it); when not, an old one removed

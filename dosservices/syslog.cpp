@@ -20,6 +20,8 @@ int Severity(LogPriority priority) {
   switch (priority) {
     case LogPriority::kError:
       return 3;
+    case LogPriority::kWarning:
+      return 4;
     case LogPriority::kNotice:
       return 5;
     case LogPriority::kInfo:

@@ -13,9 +13,10 @@
 namespace dos {
 
 enum class LogPriority {
-  kError,   // the run ended in an error
-  kNotice,  // the run ended normally, with an outcome worth a look (a rejected upload)
-  kInfo,    // the run ended normally
+  kError,    // the run ended in an error
+  kWarning,  // the run could not do its work and needs the sysop (a held upload)
+  kNotice,   // the run ended normally, with an outcome worth a look (a rejected upload)
+  kInfo,     // the run ended normally
 };
 
 // SyslogDatagram: the bytes sent for one line (without the time stamp when `stamp` is empty).

@@ -21,8 +21,9 @@
 //
 //   fault: dos-arj: cannot start arj: No such file or directory     why a 200-255 code was given
 //   virus: Eicar-Test-Signature                                     a virus name the scanner found
-//   duplicate: C:\FILES\GAME.ZIP                                    the known file a duplicate matched
-//   note: ...                                                       anything else worth the log
+//   duplicate: C:\FILES\GAME.ZIP                                    the known file a duplicate
+//   matched note: ...                                                       anything else worth the
+//   log
 #pragma once
 
 #include <string>

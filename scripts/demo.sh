@@ -17,6 +17,9 @@ mkdir -p "$c/PCB" "$c/SIFT/BIN" "$c/SIFT/FAIL" "$c/SIFT/MSGS" "$c/UPLOADS" "$c/W
 export DOSDRIVES="C=$c"
 export DOSCONSOLE="${DOSCONSOLE:-raw}"
 export SIFT_DUPINDEX="$c/SIFT/DUPINDEX.DB"
+# The demo has no downloaded virus database: the scanner may scan with the suite's test signature
+# alone (it finds the EICAR test file). A real board runs freshclam and leaves this unset.
+export SIFT_SCAN_TEST_SIGNATURE_ONLY=yes
 for prog in "$bin"/*; do ln -s "$prog" "$c/SIFT/BIN/$(basename "$prog")"; done
 cp "$bin"/*.ndb "$bin"/*.hdb "$c/SIFT/BIN/" 2>/dev/null || true
 cp board/SIFT000.CFG board/SERROR.DAT "$c/SIFT/"
@@ -109,13 +112,27 @@ printf 'program' >"$c/UPLOADS/PROGRAM.COM"
 cp "$c/UPLOADS/VIRUS.ZIP" "$c/UPLOADS/INFECTED.ZIP"
 : >"$c/PCB/CALLER"
 
+# The outcome as the board sees it: posted when the upload is in its place and there is no
+# PCBFail.Txt; otherwise held (the caller log says so) or refused.
+outcome() {
+  local name=$1
+  if grep -q "held for the SysOp" "$c/PCB/CALLER" 2>/dev/null; then
+    echo "held for the SysOp (not posted, kept for the sysop)"
+  elif [[ -f $c/PCB/PCBFail.Txt || ! -f $c/UPLOADS/$name ]]; then
+    echo "refused (not posted)"
+  else
+    echo "passed (posted)"
+  fi
+}
+
 show_board() {
   local name=$1
   printf '\n\033[1;36m-- the board after %s\033[0m\n' "$name"
+  printf 'outcome:     %s\n' "$(outcome "$name")"
   if [[ -f $c/PCB/PCBFail.Txt ]]; then
     printf 'PCBFail.Txt: %s\n' "$(tr -d '\r' <"$c/PCB/PCBFail.Txt")"
   else
-    echo "PCBFail.Txt: none (passed)"
+    echo "PCBFail.Txt: none"
   fi
   printf 'description: %s\n' "$(tr -d '\r' <"$c/PCB/UPDESC." | tail -n +1 | paste -sd'|')"
   printf 'caller log:  %s\n' "$(fold -w 64 "$c/PCB/CALLER" | tail -1)"
@@ -152,6 +169,19 @@ printf 'members after:  %s\n' "$(unzip -Z1 "$c/UPLOADS/NEWTOOL.ZIP" | paste -sd'
 printf 'new description (UPDESC):\n%s\n' "$(tr -d '\r' <"$c/PCB/UPDESC.")"
 printf 'archive comment (CP437 shown as UTF-8):\n'
 unzip -z "$c/UPLOADS/NEWTOOL.ZIP" | tail -n +2 | iconv -f CP437 -t UTF-8 || true
+
+say "sift holds HELDFILE.ZIP for the sysop: the configured scanner (scanpath=) does not exist"
+cp "$c/UPLOADS/GOODFILE.ZIP" "$c/UPLOADS/HELDFILE.ZIP"
+cp "$c/SIFT/SIFT000.CFG" "$work/SIFT000.CFG"
+sed -i 's/^scanpath=.*/scanpath=C:\\SIFT\\BIN\\NOSCAN\r/' "$c/SIFT/SIFT000.CFG"
+upload_description HELDFILE.ZIP "Uploaded by a caller"
+rm -f "$c/PCB/PCBFail.Txt"
+: >"$c/PCB/CALLER"
+(cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\HELDFILE.ZIP' 'C:\PCB' 'C:\SIFT') || true
+printf '\033[0m\n'
+show_board HELDFILE.ZIP
+printf 'SIFT.ERR (last report):\n%s\n' "$(tr -d '\r' <"$c/WORK/SIFT.ERR" | tail -6)"
+cp "$work/SIFT000.CFG" "$c/SIFT/SIFT000.CFG"
 
 say "sift on an upload that never arrived"
 (cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\MISSING.ZIP' 'C:\PCB' 'C:\SIFT' LOCAL) || true

@@ -57,6 +57,7 @@ void ReplaceArchiveComment(UploadRun& run) {
   CallerScreen& screen = run.screen;
   screen.ShowStageStart(kCommentRow, "Replace any archive comments :");
 
+  bool replaced = true;  // the banner, or the tool said it did
   if (run.config.commentpath == kBannerWord) {
     run.outcome.banner = true;
   } else {
@@ -69,17 +70,22 @@ void ReplaceArchiveComment(UploadRun& run) {
     run.step_code = outcome.zip ? step::kCommentZip : step::kCommentArj;
     screen.SaveScreen();
     screen.SendToCaller(screen.colours().bright_green);
-    if (outcome.zip) {
-      RunTool(run, run.config.recompath,
-              " -s " + std::string(kCommentFile) + " " + run.upload.path);
-    } else {
-      RunTool(run, run.config.arjpath, " c " + run.upload.path + " -z" + std::string(kCommentFile));
-    }
+    const int result =
+        outcome.zip
+            ? RunTool(run, run.config.recompath,
+                      " -s " + std::string(kCommentFile) + " " + UploadPathNow(run.upload))
+            : RunTool(run, run.config.arjpath,
+                      " c " + UploadPathNow(run.upload) + " -z" + std::string(kCommentFile));
+    replaced = result == 0;
     screen.RestoreScreen();
     RestoreUploadDate(run);
   }
 
-  screen.ShowStagePass(kCommentRow, run.upload.extension + " file comment has been replaced.  ");
+  if (replaced) {
+    screen.ShowStagePass(kCommentRow, run.upload.extension + " file comment has been replaced.  ");
+  } else {
+    screen.ShowStageNote(kCommentRow, run.upload.extension + " file comment was not replaced.   ");
+  }
   if (dos::FileExists(kCommentFile)) dos::DeleteFile(kCommentFile);
 }
 

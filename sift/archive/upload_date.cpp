@@ -21,8 +21,8 @@ int Field(std::string_view date, std::size_t at, std::size_t length) {
 void RestoreUploadDate(UploadRun& run) {
   const std::string_view date = run.upload.date;
   const std::size_t year_at = date.size() >= 4 ? date.size() - 4 : 0;
-  dos::SetFileDate(run.upload.path, Field(date, 0, 2), Field(date, 3, 2), Field(date, year_at, 4),
-                   12, 0, 0);
+  dos::SetFileDate(UploadPathNow(run.upload), Field(date, 0, 2), Field(date, 3, 2),
+                   Field(date, year_at, 4), 12, 0, 0);
 }
 
 }  // namespace sift

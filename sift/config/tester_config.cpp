@@ -155,6 +155,36 @@ TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
   return config;
 }
 
+std::vector<ConfiguredProgram> ConfiguredPrograms(const TesterConfig& config) {
+  const std::array<ConfiguredProgram, 11> all = {{
+      {"sshellpath=", config.sshellpath},
+      {"zippath=", config.zippath},
+      {"unzippath=", config.unzippath},
+      {"lhapath=", config.lhapath},
+      {"arjpath=", config.arjpath},
+      {"tdcheckpath=", config.tdcheckpath},
+      {"scanpath=", config.scanpath},
+      {"recompath=", config.recompath},
+      {"delfpath=", config.delfpath},
+      {"pixspecpath=", config.pixspecpath},
+      {"zdcspath=", config.zdcspath},
+  }};
+  std::vector<ConfiguredProgram> set;
+  for (const ConfiguredProgram& program : all) {
+    // The runner's value may carry its own words; only the program is checked.
+    std::string path = program.path.substr(0, program.path.find(' '));
+    if (!path.empty()) set.push_back({program.key, std::move(path)});
+  }
+  return set;
+}
+
+std::string_view ProgramKey(const TesterConfig& config, std::string_view path) {
+  for (const ConfiguredProgram& program : ConfiguredPrograms(config)) {
+    if (program.path == path.substr(0, path.find(' '))) return program.key;
+  }
+  return {};
+}
+
 std::string ConfigFileName(int conference) {
   const std::string number = std::to_string(conference);
   if (number.size() > 3) return "SIFT000.CFG";

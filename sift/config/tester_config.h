@@ -111,6 +111,19 @@ struct ConfigReadEvents {
 TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
                                const ConfigReadEvents& events = {});
 
+// A program that a key names, for the checks before a run and the naming of a tool's fault.
+struct ConfiguredProgram {
+  std::string_view key;  // "scanpath=", ...
+  std::string path;      // the normalised value: a DOS path (commands as the runner gets them)
+};
+
+// ConfiguredPrograms: the runner (sshellpath=) and every program key that is set (not "none"),
+// in key order.
+std::vector<ConfiguredProgram> ConfiguredPrograms(const TesterConfig& config);
+
+// ProgramKey: the key whose value is this program path ("sshellpath=" first); empty when none.
+std::string_view ProgramKey(const TesterConfig& config, std::string_view path);
+
 // ConfigFileName: SIFTnnn.CFG for a conference whose number has 1 to 3 characters (sign
 // included), SIFT000.CFG for any other.
 std::string ConfigFileName(int conference);

@@ -5,6 +5,9 @@
 // step code is already in the run's record, so the exception carries only the runtime error
 // number: 0 for a stage's own jump, else a number of the runtime error table (runtime_errors.h),
 // and for a file error the DOS path of the file and the DOS error code met on it.
+// A run that ends because a test could not be carried out (a tool that cannot start or could
+// not do its job, a board file that cannot be used) carries the cause: the configuration key,
+// the program or file, the host path and the host's error text, for the system log and SIFT.ERR.
 // Only the error trap in main catches it.
 #pragma once
 
@@ -22,13 +25,24 @@ class RunAbort : public std::exception {
   int error_number() const { return error_number_; }
   const std::string& file() const { return file_; }  // empty when no file was involved
   int dos_error() const { return dos_error_; }
+  const std::string& cause() const { return cause_; }  // empty when no cause was named
   const char* what() const noexcept override { return "sift run aborted"; }
 
  private:
   int error_number_ = 0;
   std::string file_;
   int dos_error_ = 0;
+  std::string cause_;
+
+  friend RunAbort CouldNotTest(std::string cause);
 };
+
+// CouldNotTest: the abort of a test that could not be carried out, with its cause.
+inline RunAbort CouldNotTest(std::string cause) {
+  RunAbort abort(0);
+  abort.cause_ = std::move(cause);
+  return abort;
+}
 
 // AbortRun: ends the stage under way in the error report with the given error number.
 [[noreturn]] inline void AbortRun(int error_number) {

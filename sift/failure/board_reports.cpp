@@ -8,15 +8,6 @@
 
 namespace sift {
 
-std::string FailFileText(std::string_view upload_name) {
-  return DosTextLine("There is a problem with " + std::string(upload_name));
-}
-
-void WriteFailFile(UploadRun& run) {
-  ThrowIfDosError(
-      dos::ReplaceFile(run.places.bbs_dir + "PCBFail.Txt", FailFileText(run.upload.name)));
-}
-
 std::string VirusLogText(std::string_view upload_path, const dos::DateTime& when) {
   return DosTextLine("VIRUS DETECTED! ") +
          DosTextLine("Virus found in " + std::string(upload_path)) +

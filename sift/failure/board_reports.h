@@ -1,4 +1,4 @@
-// The files a failure leaves for the BBS and the sysop: PCBFail.Txt and VIRUS.LOG.
+// The file a virus leaves for the sysop: VIRUS.LOG (PCBFail.Txt is the run's own: fail_file.h).
 #pragma once
 
 #include <string>
@@ -9,13 +9,6 @@
 namespace sift {
 
 struct UploadRun;
-
-// FailFileText: the one line of PCBFail.Txt, "There is a problem with " + the upload name.
-std::string FailFileText(std::string_view upload_name);
-
-// WriteFailFile: PCBFail.Txt in the BBS directory, made anew in one piece; its presence tells
-// the BBS that the upload failed. A file that cannot be written throws RunAbort.
-void WriteFailFile(UploadRun& run);
 
 // VirusLogText: the three lines of one detection: "VIRUS DETECTED! ", "Virus found in " + the
 // upload path, and the date and time (MM-DD-YYYY at HH:MM:SS).

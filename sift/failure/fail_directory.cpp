@@ -30,12 +30,14 @@ std::string FailDirectoryPath(std::string_view fail_dir, std::string_view upload
 
 bool MoveToFailDirectory(UploadRun& run) {
   const std::string target = FailDirectoryPath(run.config.faildir, run.upload.name);
-  if (SameFile(run.upload.path, target)) return false;
+  if (!run.upload.moved_to.empty() || SameFile(run.upload.path, target)) return false;
   if (!dos::FileExists(target) && dos::CopyFile(run.upload.path, target) != 0) {
     dos::DeleteFile(target);
     return false;
   }
-  return dos::DeleteFile(run.upload.path) == 0;
+  if (dos::DeleteFile(run.upload.path) != 0) return false;
+  run.upload.moved_to = target;
+  return true;
 }
 
 }  // namespace sift

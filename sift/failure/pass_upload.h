@@ -5,8 +5,9 @@ namespace sift {
 
 struct UploadRun;
 
-// PassUpload: shows the pass line on the bottom row and returns; the caller then ends the run
-// (EndRun). Nothing is written to the board for a pass.
+// PassUpload: removes PCBFail.Txt (written when the upload was found), so that the board posts
+// the upload, shows the pass line on the bottom row and returns; the caller then ends the run
+// (EndRun).
 void PassUpload(UploadRun& run);
 
 }  // namespace sift

@@ -1,6 +1,7 @@
 #include "sift/failure/reject_upload.h"
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "sift/failure/mark_description.h"
 #include "sift/messages/post_template_message.h"
 #include "sift/run/caller_log.h"
+#include "sift/run/fail_file.h"
 #include "sift/run/run_tool.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
@@ -57,8 +59,52 @@ void EmptyWorkDirectory(UploadRun& run) {
 
 }  // namespace
 
+std::string_view RefusalName(FailBranch branch) {
+  switch (branch) {
+    case FailBranch::kAge:
+      return "the DATE checking test";
+    case FailBranch::kEmbeddedCrc:
+      return "the embedded archives' CRC checking test";
+    case FailBranch::kGif:
+      return "the GIF test";
+    case FailBranch::kCrc:
+      return "the CRC checking test";
+    case FailBranch::kTrashcan:
+      return "the TRASHCAN test";
+    case FailBranch::kTd0:
+      return "the TD0 test";
+    case FailBranch::kVirus:
+      return "the VIRUS test";
+    case FailBranch::kDuplicate:
+      return "the duplicate check";
+    case FailBranch::kUnaccepted:
+      return "an unaccepted format";
+  }
+  return "a test";
+}
+
+// The failed test's name (@SFAILREASON@) for the branches whose row names none.
+std::string_view FailedTestName(FailBranch branch) {
+  switch (branch) {
+    case FailBranch::kGif:
+      return "GIF testing";
+    case FailBranch::kTd0:
+      return "TD0 checking";
+    case FailBranch::kUnaccepted:
+      return "Unaccepted file format";
+    default:
+      return BranchRow(branch).failed_test;
+  }
+}
+
 void RejectUpload(UploadRun& run, FailBranch branch) {
   const FailBranchRow& row = BranchRow(branch);
+  run.outcome.refusal = RefusalName(branch);
+  // A refusal's texts never say "passed", whether or not the branch has its own F step.
+  run.outcome.pass_fail = kFailed;
+  if (run.outcome.failed_test.empty()) {
+    run.outcome.failed_test = row.failed_test.empty() ? FailedTestName(branch) : row.failed_test;
+  }
   const Colours& colours = run.screen.colours();
   const std::string duplicate_verdict(DuplicateVerdict(run.outcome.duplicate_result));
 
@@ -76,69 +122,99 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
   screen_fields.name = screen_name;
   screen_fields.entry = screen_entry;
 
-  std::size_t next_template = 0;
+  // The fail file and the move come first: whatever fails later in the branch (a full message
+  // base, a read-only log), the board can no longer post the upload.
+  std::string steps;
+  for (const char first : {'P', 'V'}) {
+    if (row.steps.find(first) != std::string_view::npos) steps += first;
+  }
   for (const char letter : row.steps) {
+    if (letter != 'P' && letter != 'V') steps += letter;
+  }
+  std::exception_ptr first_error;
+  int first_error_step = 0;
+  std::size_t next_template = 0;
+  for (const char letter : steps) {
     run.step_code = row.step_code;
-    switch (letter) {
-      case 'B':
-        run.screen.SendToCaller(std::string(2, run.caller.bell));
-        break;
-      case 'M':
-        ShowMarkers(run, row.status_row);
-        break;
-      case 'S':
-        run.screen.SendToCaller(CursorTo(row.status_row, row.status_column) + colours.bright_red +
-                                ExpandBranchText(row.status_text, screen_fields));
-        break;
-      case 'W':
-        run.screen.SendToCaller(CursorTo(kBottomRow, row.warning_column) + colours.bright_red +
-                                std::string(row.warning_text));
-        break;
-      case 'R':
-        run.outcome.fail_reason = reason;
-        MarkDescription(run);
-        break;
-      case 'F':
-        run.outcome.pass_fail = kFailed;
-        run.outcome.failed_test = row.failed_test;
-        break;
-      case 'A':
-        if (!row.comment_only_zip_arj || run.outcome.zip || run.outcome.arj) {
-          ReplaceArchiveComment(run);
-        }
-        break;
-      case 'P':
-        WriteFailFile(run);
-        break;
-      case 'L':
-        fields.reason = run.outcome.fail_reason;
-        AppendCallerLog(run, std::string(kCallerLogPrefix) + run.upload.name +
-                                 ExpandBranchText(row.log_phrase, fields));
-        break;
-      case 'V':
-        MoveToFailDirectory(run);
-        break;
-      case 'T':
-        run.outcome.template_name = row.templates.at(next_template++);
-        PostTemplateMessage(run, run.outcome.template_name);
-        break;
-      case 'G':
-        AppendVirusLog(run);
-        break;
-      case 'E':
-        EmptyWorkDirectory(run);
-        break;
-      case 'U':
-        ShowUnaccepted(run);
-        break;
-      case 'D':
-        PauseAtBottom(run);
-        break;
-      default:
-        break;
+    // After the fail file and the move, one step's fault does not cost the sysop the others'
+    // records; the first fault is reported once the branch is through.
+    try {
+      switch (letter) {
+        case 'B':
+          run.screen.SendToCaller(std::string(2, run.caller.bell));
+          break;
+        case 'M':
+          ShowMarkers(run, row.status_row);
+          break;
+        case 'S':
+          run.screen.SendToCaller(CursorTo(row.status_row, row.status_column) + colours.bright_red +
+                                  ExpandBranchText(row.status_text, screen_fields));
+          break;
+        case 'W':
+          run.screen.SendToCaller(CursorTo(kBottomRow, row.warning_column) + colours.bright_red +
+                                  std::string(row.warning_text));
+          break;
+        case 'R':
+          run.outcome.fail_reason = reason;
+          MarkDescription(run);
+          break;
+        case 'F':
+          run.outcome.pass_fail = kFailed;
+          run.outcome.failed_test = row.failed_test;
+          break;
+        case 'A':
+          if (!row.comment_only_zip_arj || run.outcome.zip || run.outcome.arj) {
+            ReplaceArchiveComment(run);
+          }
+          break;
+        case 'P':
+          WriteFailFile(run);
+          break;
+        case 'L':
+          fields.reason = run.outcome.fail_reason;
+          AppendCallerLog(run, std::string(kCallerLogPrefix) + run.upload.name +
+                                   ExpandBranchText(row.log_phrase, fields));
+          break;
+        case 'V':
+          MoveToFailDirectory(run);
+          break;
+        case 'T':
+          run.outcome.template_name = row.templates.at(next_template++);
+          PostTemplateMessage(run, run.outcome.template_name);
+          break;
+        case 'G':
+          AppendVirusLog(run);
+          break;
+        case 'E':
+          EmptyWorkDirectory(run);
+          break;
+        case 'U':
+          ShowUnaccepted(run);
+          break;
+        case 'D':
+          PauseAtBottom(run);
+          break;
+        default:
+          break;
+      }
+    } catch (...) {
+      if (letter == 'P') throw;
+      if (!first_error) {
+        first_error = std::current_exception();
+        first_error_step = run.step_code;
+      }
     }
   }
   run.step_code = row.step_code;
+  // A branch that writes no fail file of its own (the duplicate refusal) leaves none once the
+  // upload is out of its place; while it is still there, the one from the start keeps guarding.
+  if (row.steps.find('P') == std::string_view::npos && !run.upload.moved_to.empty()) {
+    RemoveFailFile(run);
+  }
+  if (first_error) {
+    run.step_code = first_error_step;
+    std::rethrow_exception(first_error);
+  }
 }
 
 }  // namespace sift

@@ -7,6 +7,8 @@
 // (newest member date, trashcan entry, duplicate checker exit code) in run.outcome first.
 #pragma once
 
+#include <string_view>
+
 namespace sift {
 
 struct UploadRun;
@@ -25,6 +27,15 @@ enum class FailBranch {
 
 // RejectUpload: runs the branch's steps in table order and returns; the caller then ends the run
 // (EndRun). A board file that cannot be written throws RunAbort with the branch's step code.
+//
+// PCBFail.Txt and the move to the fail directory come first, whatever the row's order, so that
+// a fault in a later step (a full message base, a read-only log) cannot leave the upload where
+// the board posts it; the later steps each run even when one before them failed, and the first
+// fault is thrown once they are through. The outcome's FAILED word and failed test are set from
+// the start, so that no text of a refusal says "passed".
 void RejectUpload(UploadRun& run, FailBranch branch);
+
+// RefusalName: what refused the upload, as the system log names it ("the VIRUS test").
+std::string_view RefusalName(FailBranch branch);
 
 }  // namespace sift

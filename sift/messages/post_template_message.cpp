@@ -1,5 +1,7 @@
 #include "sift/messages/post_template_message.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "dosservices/clock.h"
@@ -21,11 +23,14 @@ namespace sift {
 
 namespace {
 
-constexpr std::string_view kSysopTemplate = "SYSVIRUS.MSG";
+// The templates addressed to the sysop rather than the caller.
+constexpr std::array<std::string_view, 2> kSysopTemplates = {"SYSVIRUS.MSG", "SYSHELD.MSG"};
 constexpr std::string_view kSysop = "SYSOP";
 
 bool IsSysopTemplate(std::string_view name) {
-  return dos::EqualsIgnoringCase(name, kSysopTemplate);
+  return std::ranges::any_of(kSysopTemplates, [&](std::string_view sysop) {
+    return dos::EqualsIgnoringCase(name, sysop);
+  });
 }
 
 int StepOf(msgbase::AppendStage stage) {

@@ -7,6 +7,7 @@
 //
 //   template           addressee                 posted only when
 //   SysVirus.Msg       SYSOP                     sendsysopmsg= Y
+//   SysHeld.Msg        SYSOP                     sendsysopmsg= Y
 //   any other name     the caller's 25-character sendusermsg= Y and the name does not begin
 //                      name, blanks included     with "SYSOP" (local mode never posts here)
 //

@@ -62,6 +62,21 @@ StepDescription DescribeStep(const UploadRun& run, int step_code) {
   return step;
 }
 
+// AppendToErrorLog: the lines appended to SIFT.ERR all or nothing; when there is no place for
+// them, they go to standard error behind a line that says why.
+void AppendToErrorLog(const std::vector<std::string>& lines) {
+  std::string log;
+  for (const std::string& line : lines) log += DosTextLine(line);
+  const int error = dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly);
+  if (error == 0) return;
+  const dos::FileProblem problem = dos::DescribeFileProblem(kErrorLogName, error);
+  std::string text = "sift: cannot append to " + std::string(kErrorLogName);
+  if (!problem.host_path.empty()) text += " (" + problem.host_path + ")";
+  text += ": " + problem.error_text + "\n";
+  for (const std::string& line : lines) text += line + "\n";
+  std::fputs(text.c_str(), stderr);
+}
+
 // Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
 bool LogAndShowReport(UploadRun& run, int error_number) {
   const int step_code = run.step_code;
@@ -80,14 +95,14 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
         ErrorLogLines(DateText(now), TimeText(now), error_number, code_text, step.description,
                       step_code, run.config_key);
     if (!run.report_detail.empty()) lines.insert(lines.end() - 1, run.report_detail);
-    std::string log;
-    for (const std::string& line : lines) log += DosTextLine(line);
-    // All or nothing; when there is no place for SIFT.ERR, the report goes to standard error.
-    if (dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly) != 0) {
-      std::string text = "sift: cannot append to " + std::string(kErrorLogName) + ":\n";
-      for (const std::string& line : lines) text += line + "\n";
-      std::fputs(text.c_str(), stderr);
+    if (!run.end.file_problem.empty()) lines.insert(lines.end() - 1, run.end.file_problem);
+    if (run.end.held) {
+      lines.insert(
+          lines.end() - 1,
+          "Held for the SysOp: " +
+              (run.end.cause.empty() ? std::string("the run ended in this error") : run.end.cause));
     }
+    AppendToErrorLog(lines);
   });
 
   Guarded([&] {
@@ -102,6 +117,10 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
     if (step_code == kMissingKeyStep)
       report += lead + "Missing value for: " + run.config_key + "\n\r";
     if (!run.report_detail.empty()) report += lead + run.report_detail + "\n\r";
+    if (run.end.held) {
+      report += lead + std::string(kHeldNotice) + "\n\r";
+      report += lead + std::string(kHeldNoticeSecond) + "\n\r";
+    }
     run.screen.SendToCaller(report);
     run.screen.SendToCaller("\x1b[23;1H\n\r");
   });
@@ -131,6 +150,16 @@ std::vector<std::string> ErrorLogLines(const std::string& date, const std::strin
   if (step_code == kMissingKeyStep) lines.push_back("Missing value for: " + config_key);
   lines.push_back(std::string(67, '='));
   return lines;
+}
+
+void NoteInErrorLog(const std::vector<std::string>& lines) noexcept {
+  Guarded([&] {
+    const dos::DateTime now = dos::LocalNow();
+    std::vector<std::string> record = {DateText(now) + " " + TimeText(now) + "  Note"};
+    record.insert(record.end(), lines.begin(), lines.end());
+    record.push_back(std::string(67, '='));
+    AppendToErrorLog(record);
+  });
 }
 
 void ReportError(UploadRun& run, int error_number) noexcept {
@@ -165,13 +194,15 @@ void ReportError(UploadRun& run, int error_number) noexcept {
   });
 }
 
-void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body) noexcept {
+void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body,
+                      const std::function<void()>& hold) noexcept {
   int error_number = kStageJump;
   try {
     body();
     return;
   } catch (const RunAbort& abort) {
     error_number = abort.error_number();
+    Guarded([&] { run.end.cause = abort.cause(); });
     if (!abort.file().empty()) {
       Guarded([&] {
         const dos::FileProblem problem = dos::DescribeFileProblem(abort.file(), abort.dos_error());
@@ -183,6 +214,10 @@ void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body) noexcep
     error_number = RuntimeErrorForException(error);
   } catch (...) {
     error_number = kIllegalFunctionCall;
+  }
+  if (hold && run.upload.on_disk && run.outcome.refusal.empty()) {
+    run.end.held = true;
+    Guarded(hold);
   }
   ReportError(run, error_number);
 }

@@ -15,6 +15,12 @@
 //   4. step 3330: closes the caller line; step 3340: the local cursor to row 23.
 // A fault inside the report itself is passed over: the report always comes to its end, and
 // the program exits with code 0.
+//
+// Once the upload is on disk (start-up step 310) and no refusal was decided, a run that ends
+// here holds the upload for the sysop: the hold given to RunWithErrorTrap runs before the
+// report, and the report tells the caller, below its lines, that the upload waits for the
+// sysop and was not found damaged. SIFT.ERR then also gets the cause ("Held: ..."), and a file
+// error's DOS path, host path and host error text, as the system log does.
 #pragma once
 
 #include <functional>
@@ -35,11 +41,22 @@ std::vector<std::string> ErrorLogLines(const std::string& date, const std::strin
                                        const std::string& description, int step_code,
                                        const std::string& config_key);
 
+// NoteInErrorLog: a dated record of lines appended to SIFT.ERR, for a fault that does not end
+// the run (on standard error when SIFT.ERR cannot be written). Never throws.
+void NoteInErrorLog(const std::vector<std::string>& lines) noexcept;
+
 // ReportError: the error report for the run's step code and a runtime error number (0 for a
 // stage's own jump); notes the first report in run.end for the run's log line. Never throws.
 void ReportError(UploadRun& run, int error_number) noexcept;
 
-// RunWithErrorTrap: runs the body; whatever ends it early ends in ReportError.
-void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body) noexcept;
+// RunWithErrorTrap: runs the body; whatever ends it early ends in ReportError, after `hold`
+// when the upload is to be held (above).
+void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body,
+                      const std::function<void()>& hold = {}) noexcept;
+
+// HeldNotice: the caller's lines of a held upload (without colours and line ends).
+inline constexpr std::string_view kHeldNotice =
+    "Your upload is held for the SysOp: a test could not be carried out.";
+inline constexpr std::string_view kHeldNoticeSecond = "Nothing was found wrong with your file.";
 
 }  // namespace sift

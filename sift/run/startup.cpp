@@ -1,6 +1,7 @@
 #include "sift/run/startup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "dosservices/parsdlim.h"
 #include "dosservices/parsefsp.h"
 #include "dosservices/process.h"
+#include "dosservices/program_check.h"
 #include "dosservices/strlib.h"
 #include "sift/boardfiles/pcboard_dat.h"
 #include "sift/boardfiles/pcboard_sys.h"
@@ -19,6 +21,7 @@
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/caller_line.h"
 #include "sift/run/description.h"
+#include "sift/run/fail_file.h"
 #include "sift/run/read_config.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
@@ -55,9 +58,25 @@ const std::string& Word(const std::vector<std::string>& words, std::size_t numbe
   return words[number - 1];
 }
 
+// WithDosUploadPath: the tail with a first word that is the absolute host path of an existing
+// file under a mapped drive (C: is "/" without a mapping) put as its DOS path, as a board that
+// hands over the file's own path needs; any other tail as it is. Done before the upper-casing,
+// which host names would not survive.
+std::string WithDosUploadPath(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos || tail[start] != '/') return std::string(tail);
+  const std::size_t end = tail.find(' ', start);
+  const std::string host(tail.substr(start, end == std::string_view::npos ? end : end - start));
+  const std::optional<std::string> dos_path = dos::HostToDosPath(host);
+  if (!dos_path || !dos::FileExists(*dos_path)) return std::string(tail);
+  std::string rest = end == std::string_view::npos ? "" : std::string(tail.substr(end));
+  return std::string(tail.substr(0, start)) + *dos_path + rest;
+}
+
 void ReadCommandLine(UploadRun& run, std::string_view command_tail) {
   run.step_code = step::kReadCommandLine;
-  std::vector<std::string> words = dos::PARSDLIM(dos::UpperCase(command_tail), " ", 3);
+  std::vector<std::string> words =
+      dos::PARSDLIM(dos::UpperCase(WithDosUploadPath(command_tail)), " ", 3);
   if (words.empty()) words.resize(kCommandWords);
   if (words.size() > 3) {
     run.local_mode = words[3] == "LOCAL";
@@ -102,17 +121,44 @@ void ChooseConfigFile(UploadRun& run) {
   if (!dos::FileExists(run.places.config_path)) AbortRun(kStageJump);
 }
 
-void FindUpload(UploadRun& run) {
+bool FindUpload(UploadRun& run) {
   // A spec with wildcards would name some other file, which a failure branch could then move or
   // delete: such an upload is not received.
-  if (run.upload.spec.find_first_of("*?") != std::string::npos) return;
+  if (run.upload.spec.find_first_of("*?") != std::string::npos) return false;
   dos::FindBuffer found;
-  if (dos::FindFirst(found, run.upload.spec, 0) != 0) return;
+  if (dos::FindFirst(found, run.upload.spec, 0) != 0) return false;
   const dos::FileSpecParts spec = dos::PARSEFSP(run.upload.spec);
   std::string path = spec.drive.empty() ? "" : spec.drive + ":";
   if (!spec.directory.empty()) path += WithBackslash(spec.directory);
   run.upload.path = path + dos::FoundName(found);
   run.upload.date = dos::FoundDate(found);
+  return true;
+}
+
+// ClaimUpload: an upload on disk is guarded by PCBFail.Txt before anything else is read, so that
+// no end of the run, however early, leaves it for the board to post untested. Without an upload
+// a fail file of an earlier run goes.
+void ClaimUpload(UploadRun& run) {
+  run.step_code = step::kClaimUpload;
+  if (!FindUpload(run)) {
+    RemoveFailFile(run);
+    return;
+  }
+  run.upload.on_disk = true;
+  WriteFailFile(run);
+}
+
+// CheckPrograms: every program the configuration names, and the runner, can be started; a
+// missing one holds the upload before any test relies on it.
+void CheckPrograms(UploadRun& run) {
+  run.step_code = step::kCheckPrograms;
+  for (const ConfiguredProgram& program : ConfiguredPrograms(run.config)) {
+    const dos::ProgramCheck check = dos::CheckProgram(program.path);
+    if (check.startable) continue;
+    std::string cause = std::string(program.key) + " " + program.path;
+    if (!check.host_path.empty()) cause += " (" + check.host_path + ")";
+    throw CouldNotTest(cause + ": " + check.error_text);
+  }
 }
 
 void PrepareRun(UploadRun& run) {
@@ -120,7 +166,6 @@ void PrepareRun(UploadRun& run) {
   const std::optional<std::string> door = dos::GetEnv("PCBDOOR");
   run.door.prodoor = door && dos::UpperCase(*door) == "PRODOOR";
   PrepareWorkDirectory(run);
-  dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
   run.caller.bell = AlarmOff(run.caller.pcboard_sys) ? '\0' : '\x07';
   if (run.local_mode) run.caller.bell = '\x07';  // the record already says graphics "Y"
 }
@@ -156,9 +201,9 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   run.screen.LocalMoveCursor(1, 1);
 
   ReadCommandLine(run, command_tail);
+  ClaimUpload(run);
   ReadPcboardSys(run);
   ChooseConfigFile(run);
-  FindUpload(run);
   ReadTesterConfig(run);
   PrepareRun(run);
 
@@ -166,7 +211,10 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   if (!run.door.prodoor) {
     ReadUpdescDescription(run, LineAt(pcboard_dat, 179));
   } else if (!ReadDoorNamDescription(run)) {
+    // Untested, the upload stays guarded by PCBFail.Txt in its place for the sysop.
     run.end.early_end = "not listed in $DOOR.NAM";
+    run.end.held = true;
+    run.end.cause = "the upload is not listed in " + run.door.description_path;
     return StartupOutcome::kEndRun;
   }
   if (run.door.description.empty()) run.door.description = kNoDescription;
@@ -186,6 +234,8 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
       !dos::FileExists(run.upload.path)) {
     ShowNotReceived(run);
     run.end.early_end = "was not received";
+    run.upload.on_disk = false;  // nothing left to guard or to hold
+    RemoveFailFile(run);
     return StartupOutcome::kEndRun;
   }
   run.upload.name = dos::PARSEFSP(run.upload.path).name;
@@ -202,6 +252,7 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   run.step_code = step::kShowUpload;
   run.screen.ShowDescription(run.door.description);
   run.screen.PlaceCursorAfterUserName(run.caller.user_name);
+  CheckPrograms(run);
   return StartupOutcome::kTestUpload;
 }
 

@@ -13,12 +13,13 @@ namespace sift::step {
 inline constexpr int kInstallErrorTrap = 100;
 inline constexpr int kCreateLists = 200;
 inline constexpr int kReadCommandLine = 300;
+inline constexpr int kClaimUpload = 310;  // the upload found, PCBFail.Txt written
 inline constexpr int kLocatePcboardSys = 400;
 inline constexpr int kReadPcboardSys = 410;
-inline constexpr int kChooseConfigFile = 500;  // also finding the upload
+inline constexpr int kChooseConfigFile = 500;
 inline constexpr int kReadConfigFile = 510;
 inline constexpr int kLookUpConfigKey = 520;  // the error report also names the key
-inline constexpr int kPrepareRun = 600;       // door type, work directory, old fail file
+inline constexpr int kPrepareRun = 600;       // door type, work directory
 inline constexpr int kLocatePcboardDat = 700;
 inline constexpr int kReadPcboardDat = 710;
 inline constexpr int kReadUpdescDescription = 800;
@@ -27,6 +28,7 @@ inline constexpr int kLocateCallerLog = 820;
 inline constexpr int kOpenCallerLine = 900;
 inline constexpr int kDrawFrame = 1000;
 inline constexpr int kShowUpload = 1100;
+inline constexpr int kCheckPrograms = 1150;  // every configured program can be started
 
 // The test sequence.
 inline constexpr int kClassify = 1200;
@@ -86,6 +88,7 @@ inline constexpr int kReportWorkDirectoryStays = 3310;
 inline constexpr int kReportLateCallerLog = 3320;
 inline constexpr int kReportCallerLine = 3330;
 inline constexpr int kReportExit = 3340;
+inline constexpr int kHoldUpload = 3350;  // the upload held for the sysop
 
 // Services that stages call.
 inline constexpr int kSaveScreen = 3400;
@@ -120,6 +123,7 @@ inline constexpr std::array kAllStepCodes = {
     kInstallErrorTrap,
     kCreateLists,
     kReadCommandLine,
+    kClaimUpload,
     kLocatePcboardSys,
     kReadPcboardSys,
     kChooseConfigFile,
@@ -134,6 +138,7 @@ inline constexpr std::array kAllStepCodes = {
     kOpenCallerLine,
     kDrawFrame,
     kShowUpload,
+    kCheckPrograms,
     kClassify,
     kIntegrity,
     kIntegrityZip,
@@ -187,6 +192,7 @@ inline constexpr std::array kAllStepCodes = {
     kReportLateCallerLog,
     kReportCallerLine,
     kReportExit,
+    kHoldUpload,
     kSaveScreen,
     kRestoreScreen,
     kMarkDescription,

@@ -14,6 +14,7 @@
 
 #include "dosservices/directory_lock.h"
 #include "dosservices/serial.h"
+#include "dosservices/tool_report_file.h"
 #include "sift/config/tester_config.h"
 #include "sift/run/run_tool.h"
 #include "sift/screen/caller_screen.h"
@@ -44,7 +45,16 @@ struct UploadFacts {
   std::string base_name;
   std::string extension;  // the name's last three characters, three blanks without a "."
   std::string date;       // MM-DD-YYYY of the upload as found at start
+  // Found on disk at start: from then on PCBFail.Txt keeps the board from posting it until the
+  // run decides a pass.
+  bool on_disk = false;
+  std::string moved_to;  // its path in the fail directory once moved there
 };
+
+// UploadPathNow: where the upload is now: in the fail directory once moved, else in its place.
+inline const std::string& UploadPathNow(const UploadFacts& upload) {
+  return upload.moved_to.empty() ? upload.path : upload.moved_to;
+}
 
 // Who is calling, from PCBOARD.SYS and PCBOARD.DAT.
 struct CallerFacts {
@@ -93,6 +103,10 @@ struct TestOutcome {
   std::string failed_test;            // the failed test's name (@SFAILREASON@)
   bool banner = false;        // the comment stage chose the pass banner (commentpath= SIFTER)
   std::string template_name;  // the message template a failure branch posts
+  std::string refusal;        // what refused the upload, for the log line; empty unless refused
+  std::vector<std::string> virus_names;  // what the scanner named
+  std::string duplicate_match;           // the known file a duplicate matched
+  std::string duplicate_check_problem;   // why the duplicate check could not run (exit 5)
 };
 
 // How the run ended, for its one line in the system log (run_log.h).
@@ -103,6 +117,9 @@ struct RunEnd {
   int report_step = 0;    // the step code of the first report
   std::string step_description;
   std::string file_problem;  // a file error: "file DOS (host): host error text"
+  std::string cause;         // why a test could not be carried out (key, program, host, errno)
+  bool held = false;         // the upload is held for the sysop
+  bool passed = false;       // every test ran and none refused
 };
 
 struct UploadRun {
@@ -131,6 +148,7 @@ struct UploadRun {
 
   TesterConfig config;
   ToolRun tool;
+  dos::ToolReportFile tool_report;  // what the tools say besides their exit codes
 
   // The caller screen; declared after the line it points to, so it goes first.
   CallerScreen screen;

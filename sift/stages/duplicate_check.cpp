@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dosservices/files.h"
+#include "sift/run/error_trap.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -51,6 +52,15 @@ StageResult CheckDuplicates(UploadRun& run) {
     } else {
       screen.ShowStageNote(kDuplicatesRow, verdict.text);
     }
+  }
+  if (result == 5) {
+    // Posted all the same, as the checker's contract says; but the sysop learns why no check
+    // was made, instead of a board whose every check is silently off.
+    std::string why;
+    for (const std::string& fault : run.tool.faults) why += (why.empty() ? "" : "; ") + fault;
+    run.outcome.duplicate_check_problem =
+        why.empty() ? "the checker answered internal error (5) and gave no reason" : why;
+    NoteInErrorLog({"Duplicate check could not run: " + run.outcome.duplicate_check_problem});
   }
   if (verdict.refused) {
     run.outcome.duplicate_result = result;

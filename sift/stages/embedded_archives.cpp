@@ -65,7 +65,6 @@ StageResult TestEmbeddedArchives(UploadRun& run) {
   }
   screen.SendToCaller(FieldOutput(kIntegrityRow, kResultMarkerColumn, screen.colours().bright_green,
                                   std::string(1, kSmallSquare)));
-  dos::DeleteFile(run.places.bbs_dir + "PCBFAIL.TXT");
   screen.ShowStagePass(kEmbeddedRow, "Embedded file(s) contains no errors.   ");
   return StageResult::kPassed;
 }

@@ -21,9 +21,10 @@
 
 namespace sift_test {
 
-// The 34 keys with harmless values. The only outside program on the board is the runner
+// The 34 keys with harmless values. The only outside program that runs is the runner
 // C:\BIN\NORUNNER (UnpackingRunnerScript): every tool passes at once, and the unpacker leaves one
-// fresh member, so that the default upload passes the test sequence.
+// fresh member, so that the default upload passes the test sequence. The tools it stands in for
+// are there as scripts that do nothing, since sift checks that every configured program exists.
 std::vector<std::string> BaseConfigLines();
 
 // UnpackingRunnerScript: shell lines for a runner: when the tool is C:\BIN\UNZIP, an empty
@@ -167,6 +168,11 @@ inline SiftBoard::SiftBoard() {
     std::filesystem::create_directory(temp_.path() / dir);
   }
   testing_support::WriteScript(Host("BIN/NORUNNER"), UnpackingRunnerScript(root()) + "exit 0");
+  // The runner stands in for every tool, but sift checks before a run that each program the
+  // configuration names is there and can be started.
+  for (const char* tool : {"BIN/ZIP", "BIN/UNZIP", "BIN/LHA", "BIN/ARJ", "BIN/DELF"}) {
+    testing_support::WriteScript(Host(tool), "exit 0");
+  }
   Write("PCB/PCBOARD.SYS", PcboardSys({}));
   WritePcboardDat({});
   Write("PCB/UPDESC.1",

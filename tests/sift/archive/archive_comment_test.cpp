@@ -131,6 +131,21 @@ TEST_F(ArchiveComment, NothingForLzhOrWithoutCommentPath) {
   }
 }
 
+// The row says the comment was replaced only when the tool says it did: an archive the tool
+// refuses keeps the row from claiming it.
+TEST_F(ArchiveComment, ARefusedCommentIsNotShownAsReplaced) {
+  WriteFile(tmp_ / "SIFT" / "COMMENT.TPL", "A comment\r\n");
+  run_.config.commentpath = "C:\\SIFT\\COMMENT.TPL";
+  for (const Kind* kind : {&kZip, &kArj}) {
+    SCOPED_TRACE(kind->extension);
+    Upload(*kind);
+    WriteFile(Archive(), "not an archive at all");
+    sift::ReplaceArchiveComment(run_);
+    EXPECT_EQ(Row(), std::string(kind->extension) + " file comment was not replaced.   ");
+    EXPECT_EQ(ReadFile(Archive()), "not an archive at all");
+  }
+}
+
 TEST_F(ArchiveComment, RestoreUploadDateReadsTheStartUpDate) {
   struct Case {
     std::string date;

@@ -130,7 +130,7 @@ struct BranchCase {
   int warning_column;         // 0 for no row-22 text
   std::string warning;
   std::string reason;
-  std::string failed_test;  // empty: pass/fail word and failed test stay empty
+  std::string failed_test;  // empty: the row has no F step (the branch names its test itself)
   std::string log_text;
   bool fail_file;
   bool virus_log;
@@ -228,8 +228,14 @@ TEST_F(RejectUploadTest, EveryBranchLeavesItsScreenAndFiles) {
         EXPECT_FALSE(Exists("NODE/Temp.$$$"));
       }
       EXPECT_EQ(run->outcome.fail_reason, c.reason);
-      EXPECT_EQ(run->outcome.pass_fail, c.failed_test.empty() ? "" : "FAILED");
-      EXPECT_EQ(run->outcome.failed_test, c.failed_test);
+      // Every refusal carries the FAILED word and a failed test's name, also the branches whose
+      // row has no F step, so that no refusal's text reads "passed".
+      EXPECT_EQ(run->outcome.pass_fail, "FAILED");
+      const std::string unnamed = c.branch == FailBranch::kGif   ? "GIF testing"
+                                  : c.branch == FailBranch::kTd0 ? "TD0 checking"
+                                                                 : "Unaccepted file format";
+      EXPECT_EQ(run->outcome.failed_test, c.failed_test.empty() ? unnamed : c.failed_test);
+      EXPECT_FALSE(run->outcome.refusal.empty());
       EXPECT_EQ(run->outcome.template_name, c.last_template);
 
       EXPECT_FALSE(Exists("UP/FILE.ZIP"));
@@ -476,13 +482,13 @@ TEST_F(RejectUploadTest, TemplatesAndTheCommentJoinTheBranch) {
       });
   EXPECT_TRUE(report.clean());
   // The virus branch posts to the caller, then to the sysop, after setting FAILED; the GIF
-  // branch posts without it (the macro then reads "passed").
+  // branch, whose row has no F step, still says FAILED: a refusal never reads "passed".
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].first, "JOHN CALLER              ");
   EXPECT_EQ(messages[0].second, "FILE.ZIP FAILED VIRUS DETECTED!");
   EXPECT_EQ(messages[1].first, "SYSOP                    ");
   EXPECT_EQ(messages[1].second, "JOHN CALLER sent a virus");
-  EXPECT_EQ(messages[2].second, "FILE.ZIP [passed]");  // no FAILED word set
+  EXPECT_EQ(messages[2].second, "FILE.ZIP [FAILED]");
 }
 
 TEST_F(RejectUploadTest, PassShowsTheBottomLineAndWritesNothing) {

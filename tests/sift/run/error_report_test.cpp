@@ -6,6 +6,7 @@
 
 #include "dosservices/text_lines.h"
 #include "sift/boardfiles/caller_log.h"
+#include "sift/run/error_trap.h"
 #include "sift/run/step_codes.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"
@@ -32,6 +33,7 @@ bool MatchesDigits(const std::string& text, const std::string& pattern) {
 }
 
 const std::string kInternalError = boardfiles::CallerLogRecord("      Sifter > Internal error 0");
+const std::string kHeld = boardfiles::CallerLogRecord("      Sifter > FILE.ZIP held for the SysOp");
 
 std::vector<std::string> ConfigWithout(const std::string& key) {
   std::vector<std::string> lines;
@@ -60,13 +62,15 @@ TEST(ErrorReportTest, ErrorLogLinesForAMissingKey) {
   const auto result = board.Run(board.StandardArgs());
   EXPECT_EQ(result.exit_code, 0);
 
+  // The upload was on disk: the report also says it is held for the sysop.
   const std::vector<std::string> lines = dos::SplitTextLines(board.ErrorLog());
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_TRUE(MatchesDigits(lines[0], "99-99-9999 99:99:99  Error 0 has occured!")) << lines[0];
   EXPECT_EQ(lines[1], "FUBAR Number: 520");
   EXPECT_EQ(lines[2], "Occured while: Looking up a configuration key");
   EXPECT_EQ(lines[3], "Missing value for: bbsname=");
-  EXPECT_EQ(lines[4], std::string(67, '='));
+  EXPECT_EQ(lines[4], "Held for the SysOp: the run ended in this error");
+  EXPECT_EQ(lines[5], std::string(67, '='));
   EXPECT_NE(board.ErrorLog().find("=\r\n"), std::string::npos);  // DOS line ends
 
   // The same report on the screen, the bell before the first line. The colours are chosen only
@@ -74,7 +78,9 @@ TEST(ErrorReportTest, ErrorLogLinesForAMissingKey) {
   const std::string red = " ";
   EXPECT_NE(result.console.find(red + "\aError 0 has occured!\n\r" + red + "FUBAR Number: 520\n\r" +
                                 red + "Occured while: Looking up a configuration key\n\r" + red +
-                                "Missing value for: bbsname=\n\r\x1b[23;1H\n\r"),
+                                "Missing value for: bbsname=\n\r" + red +
+                                std::string(sift::kHeldNotice) + "\n\r" + red +
+                                std::string(sift::kHeldNoticeSecond) + "\n\r\x1b[23;1H\n\r"),
             std::string::npos);
   // Before step 820 the caller log's path is not known: no caller-log line.
   EXPECT_EQ(board.Read("LOG/CALLER1"), "");
@@ -92,7 +98,7 @@ TEST(ErrorReportTest, StepWithoutRecordUsesTheLastRecord) {
   board.Remove("PCB/PCBOARD.DAT");
   board.Run(board.StandardArgs());
   const std::vector<std::string> lines = dos::SplitTextLines(board.ErrorLog());
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);  // with the held line
   EXPECT_EQ(lines[1], "FUBAR Number: 4270");
   EXPECT_EQ(lines[2], "Occured while: Last, quoted");
 }
@@ -113,8 +119,11 @@ TEST(ErrorReportTest, UnremovableWorkDirectoryGivesExactlyTwoReports) {
   EXPECT_NE(result.console.find(" \x1b[1;31;40m\aError 0 has occured!\n\r \x1b[1;31;40mFUBAR "
                                 "Number: 3310\n\r"),
             std::string::npos);
-  // Each report writes its caller-log line; the first overwrites the partial record.
-  EXPECT_EQ(board.Read("LOG/CALLER1"), std::string(64, 'o') + kInternalError + kInternalError);
+  // The passed upload is held once its run fails at the end; each report writes its caller-log
+  // line; the first line overwrites the partial record.
+  EXPECT_EQ(board.Read("LOG/CALLER1"),
+            std::string(64, 'o') + kHeld + kInternalError + kInternalError);
+  EXPECT_TRUE(board.Exists("PCB/PCBFail.Txt"));
 }
 
 TEST(ErrorReportTest, WithoutStepDescriptionsTheReportIsStillMade) {
@@ -141,7 +150,7 @@ TEST(ErrorReportTest, WithoutStepDescriptionsTheReportIsStillMade) {
     EXPECT_EQ(FubarNumbers(board.ErrorLog()),
               (std::vector<std::string>{StepText(step::kEndWorkDirectory),
                                         StepText(step::kReportWorkDirectoryStays)}));
-    EXPECT_EQ(board.Read("LOG/CALLER1"), kInternalError + kInternalError);
+    EXPECT_EQ(board.Read("LOG/CALLER1"), kHeld + kInternalError + kInternalError);
   }
 }
 

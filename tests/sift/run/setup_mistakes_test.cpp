@@ -113,8 +113,14 @@ TEST(SetupMistakesTest, EachMistakeIsReportedAndLogged) {
     ASSERT_EQ(outcome.log_lines.size(), 1u);
     const std::string& line = outcome.log_lines.front();
     EXPECT_NE(line.find(" sift["), std::string::npos) << line;
-    EXPECT_TRUE(line.starts_with("<11>")) << line;  // user facility, error
-    EXPECT_NE(line.find(": error "), std::string::npos) << line;
+    // Once the upload is found (after the command line), a mistake holds it for the sysop:
+    // user facility, warning; before that, or when the upload cannot be found (without
+    // DOSDRIVES C: is the host root), the run ends in a plain error.
+    const bool held = c.step != StepText(step::kReadCommandLine) && c.name != "DOSDRIVES unset";
+    EXPECT_TRUE(line.starts_with(held ? "<12>" : "<11>")) << line;
+    EXPECT_NE(line.find(held ? ": held for the SysOp: error " : ": error "), std::string::npos)
+        << line;
+    EXPECT_EQ(board.Exists("PCB/PCBFail.Txt"), held);
     EXPECT_NE(line.find(" at step " + c.step + " ("), std::string::npos) << line;
   }
 }
@@ -125,11 +131,12 @@ TEST(SetupMistakesTest, TheReportKeepsItsFormatWithoutStepDescriptions) {
   board.Remove("LOG/CALLER1");
   RunWithDrives(board, board.StandardArgs(), "C=" + board.root().string());
   const std::vector<std::string> lines = dos::SplitTextLines(board.ErrorLog());
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_TRUE(lines[0].ends_with("  Error 0 has occured!")) << lines[0];
   EXPECT_EQ(lines[1], "FUBAR Number: 820");
   EXPECT_EQ(lines[2], "Occured while: SERROR.DAT was not found in C:\\SIFT\\");
-  EXPECT_EQ(lines[3], std::string(67, '='));
+  EXPECT_EQ(lines[3], "Held for the SysOp: the run ended in this error");
+  EXPECT_EQ(lines[4], std::string(67, '='));
 }
 
 TEST(SetupMistakesTest, FileErrorsNameTheHostPathAndTheHostError) {
@@ -174,8 +181,8 @@ TEST(SetupMistakesTest, EveryRunLogsOneLine) {
       {"not received", [](const SiftBoard& b) { b.Remove("UP/FILE.ZIP"); },
        "upload C:\\UP\\FILE.ZIP: was not received"},
       {"a missing key", [](const SiftBoard& b) { b.Write("SIFT/SIFT000.CFG", "handshake=0\r\n"); },
-       "upload C:\\UP\\FILE.ZIP: error 0 at step 520 (Looking up a configuration key); missing "
-       "value for bbsname="},
+       "upload C:\\UP\\FILE.ZIP: held for the SysOp: error 0 at step 520 (Looking up a "
+       "configuration key); missing value for bbsname="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +224,16 @@ TEST(SetupMistakesTest, FifosInThePlaceOfFilesDoNotHoldUpTheRun) {
       EXPECT_NE(result.console.find("LOCAL mode, or no description found"), std::string::npos);
     } else if (c.step.empty()) {
       EXPECT_NE(result.console.find("FUBAR Number: 700"), std::string::npos);
+      // The lines that could not be logged go to standard error behind the reason.
+      ScopedEnv drives("DOSDRIVES", "C=" + board.root().string());
+      std::vector<std::string> argv = {testing_support::BinPath("sift").string()};
+      for (const std::string& arg : board.StandardArgs()) argv.push_back(arg);
+      const testing_support::CaughtRun caught =
+          testing_support::RunCatching(board.Host("NODE"), argv, board.Host("caught.out"));
+      EXPECT_NE(caught.output.find("sift: cannot append to SIFT.ERR (" +
+                                   board.Host("NODE/SIFT.ERR").string() + "): not a regular file"),
+                std::string::npos)
+          << caught.output;
     } else {
       EXPECT_EQ(FubarNumbers(board.ErrorLog()), std::vector<std::string>{c.step});
     }

@@ -38,9 +38,12 @@ void ExpectCanariesAlive(const SiftBoard& board) {
     EXPECT_EQ(board.Read(canary), "canary " + canary);
   }
   for (const char* file : {"PCB/PCBOARD.SYS", "PCB/PCBOARD.DAT", "SIFT/SIFT000.CFG",
-                           "SIFT/SERROR.DAT", "UP/FILE.ZIP", "LOG/CALLER1"}) {
+                           "SIFT/SERROR.DAT", "LOG/CALLER1"}) {
     EXPECT_TRUE(board.Exists(file)) << file;
   }
+  // A refused work directory holds the upload for the sysop: kept, in its place or in the
+  // fail directory, and PCBFail.Txt keeps the board from posting it.
+  EXPECT_TRUE(board.Exists("UP/FILE.ZIP") || board.Exists("FAIL/FILE.ZIP"));
 }
 
 TEST(WorkDirectoryTest, PlacesThatAreOrHoldTheBoardAreRefused) {
@@ -103,6 +106,10 @@ TEST(WorkDirectoryTest, WithoutDrivesMappedTheHostRootIsRefused) {
   PlantCanaries(board);
   std::string dos_root = "C:" + board.root().string();
   for (char& c : dos_root) c = c == '/' ? '\\' : c;
+  // The refusal holds the upload: its fail directory must be the board's, not the host's /FAIL.
+  std::vector<std::string> config = sift_test::BaseConfigLines();
+  config.push_back("faildir=" + dos_root + "\\FAIL");
+  board.Write("SIFT/SIFT000.CFG", sift_test::ConfigText(config));
   const std::vector<std::string> forms = {"C:\\", "\\", "C:\\.", dos_root,
                                           dos_root + "\\NODE\\..\\.."};
   for (const std::string& sifter : forms) {

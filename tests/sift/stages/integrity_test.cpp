@@ -2,8 +2,10 @@
 // archives, TD0 disk images.
 #include "sift/stages/integrity.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,25 +58,43 @@ TEST_F(IntegrityTest, UnpackCommandPerTypeByteForByte) {
   }
 }
 
-TEST_F(IntegrityTest, ResultsJudgedAsSignedNumbers) {
+// A code of the tool-fault range, or a runner that cannot start, is no verdict on the archive:
+// the run ends as one that could not test, naming the key and the program.
+TEST_F(IntegrityTest, ResultsJudgedAfterTheToolFaultRange) {
   struct Case {
     std::string runner;
     int exit_code;
-    StageResult result;
+    std::optional<StageResult> result;  // nothing: the test could not be carried out
+    std::string cause_part;
   };
   const std::vector<Case> cases = {
-      {"C:\\BIN\\RUNNER", 0, StageResult::kPassed},
-      {"C:\\BIN\\RUNNER", 1, StageResult::kFailed},
-      {"C:\\BIN\\RUNNER", 255, StageResult::kFailed},
-      {"C:\\BIN\\NOSUCH", 1, StageResult::kPassed},  // the runner cannot start: negative
+      {"C:\\BIN\\RUNNER", 0, StageResult::kPassed, ""},
+      {"C:\\BIN\\RUNNER", 1, StageResult::kFailed, ""},
+      {"C:\\BIN\\RUNNER", 102, StageResult::kFailed, ""},
+      {"C:\\BIN\\RUNNER", 199, StageResult::kFailed, ""},
+      {"C:\\BIN\\RUNNER", 204, std::nullopt, "the real tool could not be started (exit 204)"},
+      {"C:\\BIN\\RUNNER", 222, std::nullopt, "unzippath= C:\\BIN\\UNZIP"},
+      {"C:\\BIN\\RUNNER", 255, std::nullopt, "killed or crashed (exit 255)"},
+      {"C:\\BIN\\NOSUCH", 1, std::nullopt, "sshellpath= C:\\BIN\\NOSUCH"},
   };
   Write("NODE/SIFT.DIR/MEMBER.TXT", "x");
   run_.outcome.zip = true;
+  run_.config.unzippath = "C:\\BIN\\UNZIP";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runner + " " + std::to_string(c.exit_code));
     run_.config.sshellpath = c.runner;
     ExitCode("UNZIP", c.exit_code);
-    EXPECT_EQ(sift::TestIntegrity(run_), c.result);
+    if (!c.result) {
+      try {
+        sift::TestIntegrity(run_);
+        ADD_FAILURE() << "the stage judged a tool fault";
+      } catch (const sift::RunAbort& abort) {
+        EXPECT_THAT(abort.cause(), testing::HasSubstr(c.cause_part));
+      }
+      EXPECT_EQ(run_.step_code, step::kIntegrityZip);
+      continue;
+    }
+    EXPECT_EQ(sift::TestIntegrity(run_), *c.result);
     EXPECT_EQ(run_.step_code,
               c.result == StageResult::kFailed ? step::kCrcRejection : step::kIntegrityZip);
   }
@@ -212,11 +232,13 @@ TEST_F(EmbeddedTest, EveryKindTestedInOrderFirstFailureStops) {
   EXPECT_EQ(ShadowText(sift::kEmbeddedRow, 8, 30), "Processing imbedded archives :");
 }
 
-TEST_F(EmbeddedTest, PassDeletesTheFailFileAndShowsTheResult) {
+// The fail file guards the upload until the whole sequence has passed: one stage's pass must not
+// take it away, or a run killed after it would leave an untested upload for the board to post.
+TEST_F(EmbeddedTest, PassKeepsTheFailFileAndShowsTheResult) {
   Write("NODE/SIFT.DIR/A.ZIP", "x");
-  Write("PCB/PCBFAIL.TXT", "old");
+  Write("PCB/PCBFAIL.TXT", "guard");
   EXPECT_EQ(sift::TestEmbeddedArchives(run_), StageResult::kPassed);
-  EXPECT_FALSE(Exists("PCB/PCBFAIL.TXT"));
+  EXPECT_EQ(testing_support::ReadFile(Host("PCB/PCBFAIL.TXT")), "guard");
   EXPECT_EQ(ShadowText(sift::kEmbeddedRow, 39, 39), "Embedded file(s) contains no errors.   ");
   EXPECT_EQ(run_.tool.arguments,
             " -o C:\\NODE\\SIFT.DIR\\*.ZIP C:\\NODE\\SIFT.DIR\\");  // unzipparms= empty

@@ -243,7 +243,9 @@ TEST_F(RealPartsTest, TrashcanOf101LinesEndsInTheErrorReport) {
   Pack("zip", board_.Host("UP/GOOD.ZIP"), {"README.TXT"});
   RunOn("GOOD.ZIP");
   EXPECT_EQ(sift_test::FubarNumbers(board_.ErrorLog()), std::vector<std::string>{"1400"});
-  EXPECT_TRUE(board_.Exists("UP/GOOD.ZIP"));
+  // A list the run cannot use is the board's fault: the upload is held, not blamed.
+  EXPECT_TRUE(board_.Exists("FAIL/GOOD.ZIP"));
+  EXPECT_TRUE(board_.Exists("PCB/PCBFail.Txt"));
   EXPECT_FALSE(board_.WorkDirLeft());
 }
 

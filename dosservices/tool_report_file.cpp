@@ -1,0 +1,55 @@
+#include "dosservices/tool_report_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace dos {
+
+ToolReportFile::~ToolReportFile() {
+  if (path_.empty()) return;
+  ::unlink(path_.c_str());
+  ::unsetenv(std::string(kToolReportVariable).c_str());
+}
+
+bool ToolReportFile::Open() {
+  if (!path_.empty()) return true;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string name = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  name += "/sift-report-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  if (::setenv(std::string(kToolReportVariable).c_str(), name.c_str(), 1) != 0) {
+    ::unlink(name.c_str());
+    return false;
+  }
+  path_ = std::move(name);
+  return true;
+}
+
+ToolReport ToolReportFile::Take() {
+  if (path_.empty()) return {};
+  std::string bytes;
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {};
+  char buffer[4096];
+  // A report is a few lines; more than 64 KiB is a tool gone astray, and is cut.
+  while (bytes.size() < 64 * 1024) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    // Left as it is: the next Take reads these lines again, which only repeats them.
+  }
+  ::close(fd);
+  return ParseToolReport(bytes);
+}
+
+}  // namespace dos

@@ -1,5 +1,6 @@
 // Two nodes whose SIFTER names one directory, run through the real unzip and ClamAV adapters:
-// each run gets its own verdict. Node A's upload holds the antivirus test string; A's scanner is
+// each run gets its own verdict, and a run that meets the directory in use is held for the
+// sysop, never judged. Node A's upload holds the antivirus test string; A's scanner is
 // a wrapper that, once A is inside its scan, waits until the test lets it go on, so node B's run
 // always falls inside A's tests, whatever the machine's speed.
 #include <signal.h>
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "sift/run/error_trap.h"
+#include "sift/run/fail_file.h"
 #include "support/childscript.h"
 #include "support/run_program.h"
 #include "support/sift_board.h"
@@ -86,6 +89,11 @@ class SharedWorkDirectoryTest : public ::testing::Test {
     clean_zip_ = b_.Read("UP/CLEAN.ZIP");
   }
 
+  static void Describe(const SiftBoard& board, const std::string& name) {
+    board.Write("PCB/UPDESC.1", std::string(33, ' ').replace(0, name.size(), name) +
+                                    "A sample upload description\r\n");
+  }
+
   // Upload: C:\UP\<name> packed by the real zip, described in UPDESC.1, with the board's
   // configuration running every tool through serl and the real adapters.
   static void Upload(const SiftBoard& board, const std::string& name, const Files& members,
@@ -96,8 +104,7 @@ class SharedWorkDirectoryTest : public ::testing::Test {
       zip.push_back(member);
     }
     testing_support::RunToolChecked(board.Host("SRC"), zip);
-    board.Write("PCB/UPDESC.1", std::string(33, ' ').replace(0, name.size(), name) +
-                                    "A sample upload description\r\n");
+    Describe(board, name);
     std::vector<std::string> lines = sift_test::BaseConfigLines();
     lines.insert(lines.end(),
                  {"sshellpath=C:\\BIN\\SERL", "unzippath=C:\\BIN\\DOS-UNZIP",
@@ -130,18 +137,27 @@ class SharedWorkDirectoryTest : public ::testing::Test {
     return std::regex_search(stamp, match, kProcess) ? match[1].str() : "";
   }
 
-  // B was never judged infected: its upload is whole and where it was, no virus was reported.
+  // B was never judged infected: no virus reported anywhere, and its upload whole, in its place
+  // or in the fail directory where a held upload waits for the sysop.
   void ExpectBNotInfected(const SiftResult& result) const {
-    EXPECT_EQ(b_.Read("UP/CLEAN.ZIP"), clean_zip_);
-    EXPECT_FALSE(b_.Exists("FAIL/CLEAN.ZIP"));
+    EXPECT_NE(b_.Exists("UP/CLEAN.ZIP"), b_.Exists("FAIL/CLEAN.ZIP"));
+    EXPECT_EQ(b_.Read(b_.Exists("UP/CLEAN.ZIP") ? "UP/CLEAN.ZIP" : "FAIL/CLEAN.ZIP"), clean_zip_);
     EXPECT_FALSE(b_.Exists("NODE/VIRUS.LOG"));
     EXPECT_EQ(b_.Read("LOG/CALLER1").find("VIRUS"), std::string::npos);
     EXPECT_EQ(b_.Read("PCB/UPDESC.1").find("VIRUS"), std::string::npos);
     EXPECT_EQ(result.console.find("VIRUS DETECTED"), std::string::npos);
   }
 
+  // B could not be tested: held for the sysop, and the board told not to post it.
+  void ExpectBHeld(const SiftResult& result) const {
+    ExpectBNotInfected(result);
+    EXPECT_EQ(b_.Read("PCB/PCBFail.Txt"), sift::FailFileText("CLEAN.ZIP"));
+    EXPECT_NE(result.console.find(sift::kHeldNotice), std::string::npos);
+  }
+
   void ExpectBPassed(const SiftResult& result) const {
     ExpectBNotInfected(result);
+    EXPECT_EQ(b_.Read("UP/CLEAN.ZIP"), clean_zip_);
     EXPECT_NE(result.console.find("File passed."), std::string::npos);
     EXPECT_FALSE(b_.Exists("PCB/PCBFail.Txt"));
     EXPECT_EQ(b_.ErrorLog(), "");
@@ -179,7 +195,7 @@ TEST_F(SharedWorkDirectoryTest, EachNodeGetsItsOwnVerdict) {
   } else {
     ADD_FAILURE() << "no owner named: " << b_log;
   }
-  ExpectBNotInfected(b);
+  ExpectBHeld(b);
 
   // A goes on in its own directory and finds the virus.
   go.Now();
@@ -193,9 +209,10 @@ TEST_F(SharedWorkDirectoryTest, EachNodeGetsItsOwnVerdict) {
   EXPECT_FALSE(a_.Exists("UP/GAME.ZIP"));
   EXPECT_FALSE(fs::exists(shared_.path() / "SIFT.DIR"));
 
-  // With A done, B's upload runs in the directory and passes.
+  // With A done, the sysop runs B's held upload again: it runs in the directory and passes.
+  if (b_.Exists("FAIL/CLEAN.ZIP")) fs::rename(b_.Host("FAIL/CLEAN.ZIP"), b_.Host("UP/CLEAN.ZIP"));
+  Describe(b_, "CLEAN.ZIP");
   b_.Remove("NODE/SIFT.ERR");
-  b_.Remove("PCB/PCBFail.Txt");
   ExpectBPassed(RunB());
   EXPECT_FALSE(fs::exists(shared_.path() / "SIFT.DIR"));
 }

@@ -12,7 +12,8 @@
 //
 // Nodes may share one SIFTER: a run that finds the directory locked by a live run touches
 // nothing in it and ends at step 600 with "Work directory in use: <SIFTER> (by process ... on
-// ... since ... for ...)". For parallel work each node needs a SIFTER of its own.
+// ... since ... for ...)", its upload held for the sysop like that of any run ended in the error
+// report. For parallel work each node needs a SIFTER of its own.
 //
 // A directory that already exists is emptied and made again only when its lock can be taken (no
 // live run has it) and, under that lock, it holds the stamp (left by an interrupted or killed

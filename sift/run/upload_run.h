@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "dosservices/directory_info.h"
+#include "dosservices/directory_lock.h"
 #include "dosservices/serial.h"
 #include "dosservices/tool_report_file.h"
 #include "sift/config/tester_config.h"
@@ -30,9 +30,9 @@ struct RunPlaces {
   std::string home_dir;  // ends with "\" from step 500 on
   std::string config_path;
   std::string work_dir;  // empty until step 600
-  // Held once this run has made the work directory: only then may it be emptied and removed,
-  // and only while the name still leads to that very directory.
-  dos::DirectoryHold work_dir_hold;
+  // Locked once this run has made the work directory, until it is removed: only then may it be
+  // emptied and removed, and only while the name still leads to that very directory.
+  dos::DirectoryLock work_dir_lock;
   std::string caller_log_path;
   bool caller_log_known = false;  // set just before step 820
 };

@@ -19,6 +19,7 @@ std::string ErrorText(const UploadRun& run) {
   if (end.report_step == step::kLookUpConfigKey && !run.config_key.empty())
     text += "; missing value for " + run.config_key;
   if (!end.file_problem.empty()) text += "; " + end.file_problem;
+  if (!end.drive_note.empty()) text += "; " + end.drive_note;
   return text;
 }
 

@@ -117,9 +117,12 @@ struct RunEnd {
   int report_step = 0;    // the step code of the first report
   std::string step_description;
   std::string file_problem;  // a file error: "file DOS (host): host error text"
-  std::string cause;         // why a test could not be carried out (key, program, host, errno)
-  bool held = false;         // the upload is held for the sysop
-  bool passed = false;       // every test ran and none refused
+  // When the failing path's drive is one DOSDRIVES does not map: what became of it
+  // ("DOSDRIVES is not set: C: is the host root /"); empty otherwise.
+  std::string drive_note;
+  std::string cause;    // why a test could not be carried out (key, program, host, errno)
+  bool held = false;    // the upload is held for the sysop
+  bool passed = false;  // every test ran and none refused
 };
 
 struct UploadRun {

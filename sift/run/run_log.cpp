@@ -25,9 +25,7 @@ std::string ErrorText(const UploadRun& run) {
 
 std::string Evidence(const TestOutcome& outcome) {
   std::string text;
-  for (const std::string& name : outcome.virus_names) {
-    text += (text.empty() ? "; virus " : ", ") + name;
-  }
+  if (!outcome.virus_names.empty()) text += "; virus " + VirusNames(outcome.virus_names);
   if (!outcome.duplicate_match.empty()) text += "; matches " + outcome.duplicate_match;
   return text;
 }

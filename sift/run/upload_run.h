@@ -109,6 +109,13 @@ struct TestOutcome {
   std::string duplicate_check_problem;   // why the duplicate check could not run (exit 5)
 };
 
+// VirusNames: the names the scanner gave, joined with ", " as every record shows them.
+inline std::string VirusNames(const std::vector<std::string>& virus_names) {
+  std::string text;
+  for (const std::string& name : virus_names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 // How the run ended, for its one line in the system log (run_log.h).
 struct RunEnd {
   std::string early_end;  // why the run ended without tests ("was not received", ...)

@@ -1,5 +1,6 @@
 #include "dosservices/staging_dir.h"
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
@@ -55,14 +56,20 @@ std::optional<StagingDir> StagingDir::Create(const fs::path& parent, std::string
     if (fs::create_directory(candidate, ec)) {
       fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
       if (ec) {
+        const int error = ec.value();
         fs::remove(candidate, ec);
+        errno = error;
         return std::nullopt;
       }
       return StagingDir(candidate);
     }
     // A name already taken (create_directory false, ec clear or "exists") is tried again.
-    if (ec && ec != std::errc::file_exists) return std::nullopt;
+    if (ec && ec != std::errc::file_exists) {
+      errno = ec.value();
+      return std::nullopt;
+    }
   }
+  errno = EEXIST;
   return std::nullopt;
 }
 

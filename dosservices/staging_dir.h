@@ -17,7 +17,7 @@ namespace dos {
 class StagingDir {
  public:
   // Create: a new directory "<prefix><pid>-<random>" inside `parent`, after removing the leftovers
-  // with the same prefix there (RemoveLeftoverStaging); nothing when that fails.
+  // with the same prefix there (RemoveLeftoverStaging); nothing when that fails (errno says why).
   static std::optional<StagingDir> Create(const std::filesystem::path& parent,
                                           std::string_view prefix);
 

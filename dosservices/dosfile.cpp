@@ -73,6 +73,11 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
         out.error = kAccessDenied;
         return out;
       }
+      // Not even opened: opening a device can act on it (a modem line, a tape).
+      if (kind == Kind::kRegularOnly && !S_ISREG(st.st_mode)) {
+        out.error = kAccessDenied;
+        return out;
+      }
       // Read-only means no owner write permission, also for root (which the kernel lets by).
       if (writes && (st.st_mode & S_IWUSR) == 0) {
         out.error = kAccessDenied;

@@ -138,13 +138,15 @@ AppendResult AppendMessage(std::string_view base_path, MessageHeader header,
     return Failed(AppendStage::kOpenIndex, AppendError::kOpenFailed, index_error);
   }
 
+  // Header and text go in one write: a posting stopped before it leaves nothing, one stopped
+  // after it a whole message that record 1 does not count, which a walk of the base steps over.
+  // A header written on its own would claim records that the file does not have yet, and the
+  // next posting's message would land inside its span.
   header.number = *number;
-  header.record_count = 2;
-  const std::uint64_t header_offset = RecordOffset(out.header_record);
-  int error = WriteAt(base, header_offset, Bytes(header.ToRecord()));
-  if (error == dos::kOk) error = WriteAt(base, header_offset + kRecordSize, text_records);
   header.record_count = static_cast<std::uint8_t>(out.text_records + 1);
-  if (error == dos::kOk) error = WriteAt(base, header_offset, Bytes(header.ToRecord()));
+  std::string message(Bytes(header.ToRecord()));
+  message += text_records;
+  int error = WriteAt(base, RecordOffset(out.header_record), message);
   base_header.highest = *number;
   base_header.active = *active;
   if (error == dos::kOk) error = WriteAt(base, 0, Bytes(base_header.ToRecord()));

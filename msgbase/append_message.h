@@ -8,13 +8,14 @@
 // With H the highest and L the lowest message number of record 1, the message gets number
 // H + 1 and its header goes to record R, the record just past the end of the file (a file
 // whose length is no multiple of 128 counts its last partial record as a whole one, so nothing
-// already in the file is overwritten). The base is written in this order: the header with
-// record count 2, the text records right after it, the header again with its final record
-// count, record 1 with highest number H + 1 and one more active message, and last the index
-// entry R at byte ((H + 1) - L) x 4 (an index that is missing is created; a short one grows, the
-// bytes up to the entry reading as zeros). A posting killed at any moment therefore never
-// leaves record 1 counting a message whose header does not yet span its text; at worst unused
-// records stay at the end, which the next posting steps over.
+// already in the file is overwritten). The base is written in this order: the message (the
+// header with its final record count and the text records after it) in one write, record 1
+// with highest number H + 1 and one more active message, and last the index entry R at byte
+// ((H + 1) - L) x 4 (an index that is missing is created; a short one grows, the bytes up to the
+// entry reading as zeros). A posting killed at any moment therefore never leaves record 1
+// counting a message that is not whole, nor a header that claims records the file does not
+// have; at worst a whole message that record 1 does not count stays at the end, which the next
+// posting steps over.
 //
 // The base is opened once for the whole posting (the record lock belongs to that open file) and
 // written in the order above; the index is opened before the base is first written.

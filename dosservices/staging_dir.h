@@ -38,6 +38,11 @@ class StagingDir {
 // process no longer runs.
 void RemoveLeftoverStaging(const std::filesystem::path& parent, std::string_view prefix);
 
+// RemoveLeftoverFiles: the same for working files named "<prefix><pid>-..." (a new file written
+// beside the one it replaces, a tool report): the regular files and links of that name in
+// `parent` whose process no longer runs are removed; directories are left alone.
+void RemoveLeftoverFiles(const std::filesystem::path& parent, std::string_view prefix);
+
 // RemoveTreeNoFollow: removes a host directory and all below it without following a symbolic
 // link, first giving the owner access to subdirectories that a tool left unreadable.
 void RemoveTreeNoFollow(const std::filesystem::path& dir);

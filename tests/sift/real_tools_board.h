@@ -1,5 +1,5 @@
-// RealToolsBoard: a SiftBoard whose configuration names serl and the real adapters (through the
-// real archivers and ClamAV), with uploads packed by the real archivers.
+// RealToolsBoard: a test on a SiftBoard whose configuration names serl and the real adapters
+// (support/real_tools_board.h), with ZIP, ARJ and LZH uploads packed by the real archivers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/real_tools_board.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 
@@ -30,18 +31,10 @@ struct PackedMember {
   std::string bytes;
 };
 
-inline const std::string kEicar =
-    "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-
 class RealToolsBoard : public ::testing::Test {
  protected:
   RealToolsBoard() {
-    for (const char* program : {"serl", "dos-unzip", "dos-arj", "dos-lha", "dos-scan", "dos-delf",
-                                "dos-zip", "dos-zipcomment"}) {
-      std::filesystem::create_symlink(testing_support::BinPath(program),
-                                      board_.Host("BIN") / program);
-    }
-    std::filesystem::create_directories(board_.Host("FAIL"));
+    LinkRealTools(board_);
     config_ = BaseConfigLines();
     for (const char* line :
          {"sshellpath=C:\\BIN\\SERL", "unzippath=C:\\BIN\\DOS-UNZIP", "lhapath=C:\\BIN\\DOS-LHA",

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
 #include "support/real_tools_board.h"
+#include "support/run_program.h"
 #include "support/sift_board.h"
 #include "support/testenv.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -124,7 +125,10 @@ TEST_F(HeldByToolsTest, AFullDiskHoldsTheUpload) {
   for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " of a large text\r\n";
   fs::rename(Pack(kArchiveFormats.front(), "BIG", {{"BIG.TXT", big}}), board_.Host("UP/BIG.ZIP"));
   const std::string bytes = board_.Read("UP/BIG.ZIP");
-  disk.Fill();
+  // Room for the work directory and its stamp, not for the unpacked text.
+  const std::uintmax_t free_bytes = fs::space(disk.path()).available;
+  ASSERT_GT(free_bytes, 64u * 1024);
+  testing_support::WriteFile(disk / "FILLER", std::string(free_bytes - 64 * 1024, 'f'));
   board_.MapDrive('D', disk.path());
   const sift_test::SiftResult result = RunOn("BIG.ZIP", {"SIFTER=D:\\WORK"});
   ExpectHeld(board_, "BIG.ZIP", bytes, result);

@@ -125,8 +125,10 @@ bool OpenAs(const char* path, int flags, int to) {
                      static_cast<rlim_t>(setup.file_size_limit)};
     if (setrlimit(RLIMIT_FSIZE, &cap) != 0) ChildFails(report_fd, errno);
   }
-  // The child dies with its parent: a killed runner or adapter leaves no archiver running on.
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFails(report_fd, errno);
+  // The child ends with its parent: a killed runner or adapter leaves no archiver running on.
+  // SIGTERM rather than SIGKILL, so that an adapter among the children still stops its own tool
+  // and removes its staging directory (its TerminationGuard) before it ends.
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) ChildFails(report_fd, errno);
   // The parent may have died before the line above: then nobody waits for this child.
   if (getppid() != parent) _exit(127);
   sigset_t none;

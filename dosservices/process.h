@@ -10,9 +10,10 @@
 // are inherited; the child starts with no blocked signals and default signal handlers, and no
 // descriptor but these three (every other one the suite opens is close-on-exec).
 //
-// Every child of every Run function dies with the thread that started it (Linux
-// PR_SET_PDEATHSIG, SIGKILL): a runner or adapter killed with SIGKILL leaves no archiver or
-// scanner running on. So a program must start children from a thread that outlives them (all
+// Every child of every Run function ends with the thread that started it (Linux
+// PR_SET_PDEATHSIG, SIGTERM, which an adapter's TerminationGuard turns into stopping its tool
+// and removing its staging first): a runner or adapter killed with SIGKILL leaves no archiver or
+// scanner running on, and no staging directory behind. So a program must start children from a thread that outlives them (all
 // of the suite's programs do from their only thread). A child's own children are not covered.
 //
 //   result   meaning

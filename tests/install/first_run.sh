@@ -70,6 +70,13 @@ grep -q "duplicate index $index cannot be used" "$scratch/zdcs.err" ||
   fail "dos-zdcs did not name its default index: $(cat "$scratch/zdcs.err")"
 install -d -g "$board_group" -m 2775 "$prefix/var/lib/sift"
 
+# Every sample template, the sysop's too (SysVirus.Msg, SysHeld.Msg), is installed to be copied.
+source_board=$(dirname "$(realpath "$0")")/../../board
+for template in "$source_board"/*.Msg; do
+  [[ -f $prefix/share/sift/board/MSGS/$(basename "$template") ]] ||
+    fail "template $(basename "$template") is not installed"
+done
+
 mkdir -p "$b/PCB" "$b/SIFT/BIN" "$b/UP" "$b/LOG" "$b/NODE1"
 cp "$prefix"/bin/* "$prefix/share/sift/sift-test.ndb" "$b/SIFT/BIN/"
 cp -r "$prefix/share/sift/board/." "$b/SIFT/"

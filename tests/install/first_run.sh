@@ -125,5 +125,6 @@ fi
 # Made in a directory its group shares, it is the group's to write too.
 [[ $(stat -c %A:%G "$index") == -rw-rw-???:"$board_group" ]] ||
   fail "the index is not writable by the board's group: $(stat -c %A:%G "$index")"
-"$prefix/bin/dos-zdcs" --stats | grep -q 'files: 1 ' || fail "the upload is not in the index"
+stats=$("$prefix/bin/dos-zdcs" --stats 2>&1) || true
+grep -q 'files: 1 ' <<<"$stats" || fail "the upload is not in the index: $stats"
 echo "installed with man pages and copyright, validated clean, upload passed as $board_user"

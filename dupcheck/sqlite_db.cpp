@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <system_error>
+#include <cstring>
 
 namespace dupcheck {
 
@@ -67,14 +67,9 @@ std::int64_t Database::LastInsertId() const {
 
 void Database::Fail(int code, std::string_view doing) const {
   std::string detail = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
-  // SQLite's "unable to open database file" does not say whether the directory is missing or
-  // the user may not write it; the host's error text does.
-  const int primary = code & 0xFF;
-  if (db_ && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
-              primary == SQLITE_PERM)) {
-    if (const int host_error = sqlite3_system_errno(db_.get()); host_error != 0) {
-      detail += ": " + std::generic_category().message(host_error);
-    }
+  // The system's own reason (permission denied, no space left ...) when SQLite had one.
+  if (const int system = db_ ? sqlite3_system_errno(db_.get()) : 0; system != 0) {
+    detail += std::string("; ") + std::strerror(system);
   }
   throw IndexError("index " + path_.string() + " " + Reason(code) + " (" + std::string(doing) +
                    ": " + detail + ")");

@@ -54,7 +54,7 @@ mkdir -p "$scratch/scan"
 printf '%s%s' 'X5O!P%@AP[4\PZX54(P^)7CC)7}$' 'EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*' \
   >"$scratch/scan/TEST.COM"
 code=0
-DOSDRIVES="C=$scratch" SIFT_CLAMD_CONFIG=$scratch/no-clamd.conf \
+DOSDRIVES="C=$scratch" SIFT_CLAMD_CONFIG=$scratch/no-clamd.conf SIFT_SCAN_TEST_SIGNATURE_ONLY=yes \
   "$prefix/bin/dos-scan" 'C:\SCAN\*.*' >"$scratch/scan.out" 2>&1 || code=$?
 [[ $code == 1 ]] || { cat "$scratch/scan.out" >&2; fail "installed dos-scan: exit $code, not 1"; }
 
@@ -99,7 +99,10 @@ printf '%-33s%s\r\n' 'FILE.ZIP' 'My first upload' >"$b/PCB/UPDESC.1"
 chown -R "$board_user:$board_group" "$b"
 
 export DOSDRIVES="C=$b" DOSCONSOLE=raw SIFT_DUPINDEX=$index
-unset SIFTER PCBDOOR
+# The test machine has no downloaded virus database: the scan runs with the test signature alone
+# (without this dos-scan refuses to scan, and sift holds the upload for the sysop).
+export SIFT_SCAN_TEST_SIGNATURE_ONLY=yes
+unset SIFTER PCBDOOR SIFT_TOOL_REPORT
 (cd "$b/SIFT" && "${as_board_user[@]}" BIN/svalid SIFT000.CFG >"$scratch/svalid.out")
 summary=$(tr -d '\r' <"$b/SIFT/SVALID.RPT" | grep -v 'OK!$' || true)
 if [[ $summary != "34 keys checked: all OK." || $(cat "$scratch/svalid.out") != "$summary" ]]; then

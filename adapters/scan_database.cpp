@@ -13,18 +13,33 @@ namespace adapters {
 namespace fs = std::filesystem;
 
 namespace {
+
 constexpr const char* kSignatureFile = "sift-test.ndb";
+
+// The installed data directory as seen from the installed programs' directory.
+#ifdef SIFT_DATA_FROM_BINDIR
+constexpr const char* kDataFromBinDir = SIFT_DATA_FROM_BINDIR;
+#else
+constexpr const char* kDataFromBinDir = "../share/sift";
+#endif
+
 }  // namespace
 
-std::optional<fs::path> OwnSignatureFile() {
+std::vector<fs::path> SignatureFileCandidates(const fs::path& program_dir) {
+  return {program_dir / kSignatureFile,
+          (program_dir / kDataFromBinDir / kSignatureFile).lexically_normal()};
+}
+
+std::optional<fs::path> OwnSignatureFile(const fs::path& program_dir) {
   std::error_code ec;
-  fs::path beside = dos::HostProgramPath().parent_path() / kSignatureFile;
-  if (fs::is_regular_file(beside, ec)) return beside;
-#ifdef SIFT_SIGNATURES_DIR
-  fs::path source = fs::path(SIFT_SIGNATURES_DIR) / kSignatureFile;
-  if (fs::is_regular_file(source, ec)) return source;
-#endif
+  for (const fs::path& candidate : SignatureFileCandidates(program_dir)) {
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
   return std::nullopt;
+}
+
+std::optional<fs::path> OwnSignatureFile() {
+  return OwnSignatureFile(dos::HostProgramPath().parent_path());
 }
 
 bool NamesDatabase(const std::vector<std::string>& options) {

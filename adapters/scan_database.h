@@ -2,9 +2,11 @@
 //
 // The suite ships one small signature file of its own, sift-test.ndb, which detects the EICAR
 // anti-virus test string, so that a board can check its set-up (and the tests run) without a
-// downloaded database. It lies next to dos-scan (the build copies it there) or in the source
-// tree's adapters/signatures. A real database is used as well: the one named in scanparms= with
-// -d/--database, or else the system's (when /var/lib/clamav holds a .cvd, .cld or .cud file).
+// downloaded database. dos-scan looks for it beside itself (the build tree, and a BIN directory
+// the programs were copied to), then in the installed tree's data directory: for
+// <prefix>/bin/dos-scan, <prefix>/share/sift/sift-test.ndb. A real database is used as well:
+// the one named in scanparms= with -d/--database, or else the system's (when /var/lib/clamav
+// holds a .cvd, .cld or .cud file).
 //
 // A scan with no real database is no scan a board may rely on: dos-scan refuses it as a fault
 // (207) unless SIFT_SCAN_TEST_SIGNATURE_ONLY=yes says that the test signature alone is meant
@@ -19,7 +21,14 @@
 
 namespace adapters {
 
-// OwnSignatureFile: the suite's signature file, or nothing when it cannot be found.
+// SignatureFileCandidates: where the suite's signature file is looked for, in this order, for a
+// program in `program_dir`: beside it, then in the data directory of the tree it is installed in.
+std::vector<std::filesystem::path> SignatureFileCandidates(
+    const std::filesystem::path& program_dir);
+
+// OwnSignatureFile: the first candidate that is a regular file, for a program in `program_dir`
+// (by default this program's own directory); nothing when there is none.
+std::optional<std::filesystem::path> OwnSignatureFile(const std::filesystem::path& program_dir);
 std::optional<std::filesystem::path> OwnSignatureFile();
 
 // NamesDatabase: true when scanner options already name a database (-d, --database).

@@ -1,6 +1,6 @@
 # What `cmake --install` puts in place and what `cpack -G DEB` packs. Test programs and test
-# helpers are left out: only the suite's programs, its signature file, the sample board files and
-# the documentation are installed.
+# helpers are left out: only the suite's programs, their man pages, the signature file, the sample
+# board files, the documentation and the copyright file are installed.
 include(GNUInstallDirs)
 
 set(SIFT_PROGRAMS sift pixspec serl scrc svalid upmacro msgscan dos-zdcs)
@@ -17,9 +17,14 @@ foreach(prog pixspec serl scrc svalid upmacro msgscan dos-zdcs)
 endforeach()
 install(TARGETS ${SIFT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# dos-scan looks for the suite's signature file beside its own program.
+# dos-scan looks for the suite's signature file beside itself, then in <prefix>/share/sift (see
+# adapters/scan_database.h): data has no place among the programs.
 install(FILES ${PROJECT_SOURCE_DIR}/adapters/signatures/sift-test.ndb
-        DESTINATION ${CMAKE_INSTALL_BINDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/sift)
+
+# One man page per installed program, made from docs/man/<program>.1.md.
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
+sift_man_pages(${SIFT_PROGRAMS})
 
 # A sample board home laid out as the sample configuration expects it: configuration, error
 # texts, the three lists (empty) and the message templates in MSGS/ (every board/*.Msg, so a new
@@ -33,7 +38,8 @@ install(FILES ${SIFT_BOARD_TEMPLATES} DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/
 install(DIRECTORY DESTINATION ${CMAKE_INSTALL_DATADIR}/sift/board/FAIL)
 
 file(GLOB SIFT_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sift)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sift)
 install(FILES ${SIFT_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sift/docs)
 
 set(CPACK_PACKAGE_NAME sift)
@@ -47,7 +53,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_STRIP_FILES ON)
 # The archivers and the virus scanner the adapters run, and the shared libraries the programs
 # link (the C++ runtime of pixspec is linked in, that of the others is not).
+# adduser: the postinst makes the group bbs with addgroup.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libsqlite3-0, zip, unzip, arj, lhasa, jlha-utils, clamav")
+    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libsqlite3-0, zip, unzip, arj, lhasa, jlha-utils, clamav, adduser")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "clamav-daemon, clamav-freshclam")
+# postinst: /var/lib/sift for the duplicate index, group bbs; postrm: the index goes on purge.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -58,6 +58,10 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
     case Mode::kReadAppend:
       flags |= O_RDWR | O_CREAT | O_APPEND;
       break;
+    case Mode::kCreateNew:
+      // O_EXCL also refuses a symbolic link of that name, dangling or not.
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
   }
   // A FIFO would block the open until a writer (or reader) comes, a tty until its carrier:
   // opened without waiting, the kind is checked before anything is read or written.
@@ -65,6 +69,10 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
   bool writes = mode != Mode::kRead;
   if (!path.exists && (mode == Mode::kRead || mode == Mode::kReadWrite)) {
     out.error = kFileNotFound;
+    return out;
+  }
+  if (path.exists && mode == Mode::kCreateNew) {
+    out.error = kFileExists;
     return out;
   }
   if (path.exists) {
@@ -89,7 +97,9 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
   int fd = open(path.host.c_str(), flags, 0666);
   if (fd < 0) {
     // A FIFO without a reader refuses a non-blocking writer with ENXIO.
-    out.error = kind == Kind::kRegularOnly && errno == ENXIO ? kAccessDenied : ErrnoToDos(errno);
+    out.error = kind == Kind::kRegularOnly && errno == ENXIO  ? kAccessDenied
+                : mode == Mode::kCreateNew && errno == EEXIST ? kFileExists
+                                                              : ErrnoToDos(errno);
     return out;
   }
   DosFile file(fd);

@@ -26,6 +26,7 @@ class DosFile {
     kAppend,           // created when missing, every write goes to the end
     kReadWriteCreate,  // read and write, created when missing, never truncated, positioned at 0
     kReadAppend,       // created when missing, read anywhere, every write goes to the end
+    kCreateNew,        // created, read and write; error 80 when the name (any case) is taken
   };
 
   // Which kinds of host file an open accepts.

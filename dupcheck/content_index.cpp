@@ -3,6 +3,8 @@
 #include <random>
 #include <system_error>
 
+#include "dupcheck/index_location.h"
+
 namespace dupcheck {
 
 namespace fs = std::filesystem;
@@ -72,6 +74,7 @@ Database OpenIndexFile(const fs::path& path, int busy_timeout_ms) {
       fs::remove(fresh, ec);
       throw IndexError("index " + path.string() + " cannot be created: " + error.what());
     }
+    ShareWithDirectoryGroup(fresh);
     // Fails when another checker was first; its index is then used.
     fs::create_hard_link(fresh, path, ec);
     fs::remove(fresh, ec);

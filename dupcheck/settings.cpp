@@ -5,6 +5,7 @@
 
 #include "dosservices/dospath.h"
 #include "dosservices/process.h"
+#include "dupcheck/index_location.h"
 
 namespace dupcheck {
 
@@ -32,7 +33,7 @@ SettingsResult SettingsFromEnvironment() {
   Settings& s = result.settings;
   const fs::path program_dir = dos::HostProgramPath().parent_path();
   s.lha_program = program_dir / "dos-lha";
-  s.database = program_dir.parent_path() / "DUPINDEX.DB";
+  s.database = DefaultIndexPath(program_dir);
   if (std::optional<std::string> db = dos::GetEnv("SIFT_DUPINDEX")) {
     if (db->empty()) {
       result.error = "SIFT_DUPINDEX is empty";

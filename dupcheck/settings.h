@@ -1,10 +1,10 @@
 // Where the checker keeps its index and how it judges, from the environment.
 //
 //   variable            meaning                                             default
-//   SIFT_DUPINDEX       the index database: a host path, or a DOS path      DUPINDEX.DB beside the
-//                       when it starts with a drive letter ("C:\...")       program's directory
-//                                                                           (C:\SIFT\DUPINDEX.DB
-//                                                                           for C:\SIFT\BIN)
+//   SIFT_DUPINDEX       the index database: a host path, or a DOS path      DUPINDEX.DB in the
+//                       when it starts with a drive letter ("C:\...")       installation's data
+//                                                                           directory, see
+//                                                                           index_location.h
 //   SIFT_DUPTHRESHOLD   share of members (percent, 1-100) in one known      75
 //                       archive that makes an upload a partial duplicate
 //   SIFT_EXTRACT_LIMIT  the most bytes an LZH upload may unpack to          536870912 (512 MiB)

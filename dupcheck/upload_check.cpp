@@ -10,6 +10,7 @@
 #include "dupcheck/content_index.h"
 #include "dupcheck/file_content.h"
 #include "dupcheck/file_walk.h"
+#include "dupcheck/index_fault.h"
 #include "dupcheck/scoring.h"
 
 namespace dupcheck {
@@ -140,8 +141,12 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
     }
     CheckOutcome outcome{verdict.code, VerdictLine(verdict, where), {}, where};
     if (verdict.code <= 1 && add_when_posted) {
-      if (!adding)
-        return Failed("index " + settings.database.string() + " is read-only, upload not added");
+      if (!adding) {
+        const std::string why =
+            "index " + settings.database.string() + " is read-only, upload not added";
+        ReportIndexFault(settings.database, why);
+        return Failed(why);
+      }
       FileRecord record;
       record.path = host.string();
       record.name = host.filename().string();
@@ -152,6 +157,7 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
     transaction.Commit();
     return outcome;
   } catch (const IndexError& error) {
+    ReportIndexFault(settings.database, error.what());
     return Failed(error.what());
   }
 }

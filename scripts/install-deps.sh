@@ -6,6 +6,7 @@ packages=(
   ccache libdeflate-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   zip unzip arj lhasa jlha-utils clamav clamav-daemon clamdscan giflib-tools tmux hyperfine python3 strace
+  man-db groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

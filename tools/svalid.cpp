@@ -35,6 +35,14 @@ std::string PlaceVerdict(std::string text, std::size_t verdict_column, std::stri
   return text;
 }
 
+// LastLine: the last line of a report, without its CR LF.
+std::string LastLine(std::string_view report) {
+  if (report.ends_with("\r\n")) report.remove_suffix(2);
+  const std::size_t previous_end = report.rfind("\r\n");
+  return std::string(previous_end == std::string_view::npos ? report
+                                                            : report.substr(previous_end + 2));
+}
+
 }  // namespace
 
 KeyCheck CheckKindOf(std::string_view key) {
@@ -85,17 +93,27 @@ std::string ReportLine(std::string_view key, std::string_view value, Verdict ver
   return PlaceVerdict(std::string(key) + std::string(value), 50, kOk);
 }
 
+std::string SummaryLine(std::size_t keys, std::size_t problems) {
+  const std::string checked = std::to_string(keys) + " keys checked: ";
+  if (problems == 0) return checked + "all OK.";
+  return checked + std::to_string(problems) + (problems == 1 ? " problem." : " problems.");
+}
+
 std::string BuildReport(const std::vector<std::string>& lines) {
   std::string report;
+  std::size_t problems = 0;
   for (std::string_view key : kSvalidKeys) {
     const std::string value = FindKeyValue(lines, key);
-    report += ReportLine(key, value, JudgeKey(key, value));
+    const Verdict verdict = JudgeKey(key, value);
+    if (verdict != Verdict::kOk) ++problems;
+    report += ReportLine(key, value, verdict);
   }
   if (lines.size() > kConfigMaxLines) {
+    ++problems;
     report += "Too many lines! sift reads at most " + std::to_string(kConfigMaxLines) +
               " lines; this file has " + std::to_string(lines.size()) + ".\r\n";
   }
-  return report;
+  return report + SummaryLine(kSvalidKeys.size(), problems) + "\r\n";
 }
 
 SvalidOutcome RunSvalid(std::string_view command_tail) {
@@ -113,10 +131,13 @@ SvalidOutcome RunSvalid(std::string_view command_tail) {
   }
   // A new file takes the report's name: a link planted under that name is replaced, not
   // written through, and a full disk leaves the old report.
+  // The console shows the last line: the summary, or the one line that says why nothing was
+  // checked.
+  const std::string summary = LastLine(report);
   if (dos::ReplaceFile(kSvalidReport, report) != 0) {
-    return {1, "SVALID: " + std::string(kSvalidReport) + " cannot be written"};
+    return {1, "SVALID: " + std::string(kSvalidReport) + " cannot be written", summary};
   }
-  return {0, ""};
+  return {0, "", summary};
 }
 
 }  // namespace tools

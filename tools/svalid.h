@@ -6,6 +6,8 @@
 //   msgdir=D:\SIFT\MSGS\      "msgdir=D:\SIFT\MSGS\" to column 50, "Invalid path or file!" at 51
 //   (no scanparms= line)      "scanparms= " to column 50, "Needs a value!" at 51
 // A key and value longer than the verdict's column allows put the verdict on the next line.
+// The last line sums up: "34 keys checked: all OK." or "34 keys checked: 3 problems."; it is
+// also what svalid shows on standard output.
 #pragma once
 
 #include <array>
@@ -48,12 +50,17 @@ Verdict JudgeKey(std::string_view key, std::string_view value);
 // ReportLine: the report text for one key, with its CR LF line end(s).
 std::string ReportLine(std::string_view key, std::string_view value, Verdict verdict);
 
-// BuildReport: the whole report for the lines of a configuration file.
+// SummaryLine: the report's last line, without its line end, for `keys` keys checked and
+// `problems` lines that are not OK (a file too long for sift counts as one).
+std::string SummaryLine(std::size_t keys, std::size_t problems);
+
+// BuildReport: the whole report for the lines of a configuration file, the summary last.
 std::string BuildReport(const std::vector<std::string>& lines);
 
 struct SvalidOutcome {
   int exit_code = 0;
   std::string message;  // one line for standard error; empty when the report was written
+  std::string summary;  // the report's last line, for standard output
 };
 
 // RunSvalid: checks the configuration file named by the command tail and writes SVALID.RPT; a

@@ -14,7 +14,8 @@ constexpr std::string_view kHelp =
     "       svalid --help | --version\n"
     "\n"
     "Checks a configuration file of sift, key by key, and writes the verdicts to SVALID.RPT in\n"
-    "the current directory (DOS paths, mapped through DOSDRIVES).\n";
+    "the current directory (DOS paths, mapped through DOSDRIVES); the report's last line, the\n"
+    "summary, is also shown.\n";
 
 }  // namespace
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return *done;
   }
   const tools::SvalidOutcome outcome = tools::RunSvalid(dos::CommandTail(argc, argv));
+  std::cout << outcome.summary << '\n' << std::flush;
   if (!outcome.message.empty()) std::cerr << outcome.message << '\n';
   return outcome.exit_code;
 }

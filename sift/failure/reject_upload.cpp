@@ -37,9 +37,9 @@ void ShowMarkers(UploadRun& run, int row) {
 
 void ShowUnaccepted(UploadRun& run) {
   const Colours& colours = run.screen.colours();
-  run.screen.SendToCaller(std::string(kClearScreen) + colours.bright_red + run.caller.bell +
-                          "This file format is not accepted on this board..." +
-                          std::string(kLineEnd));
+  run.screen.SendToCaller(
+      std::string(kClearScreen) + std::string(kCursorHome) + colours.bright_red + run.caller.bell +
+      "This file format is not accepted on this board..." + std::string(kLineEnd));
   run.screen.SendToCaller(colours.bright_red + "File moved offline for evaluation by the SysOp." +
                           std::string(kLineEnd));
   run.screen.SendToCaller(colours.yellow + "Please upload files compressed with PKZIP (.ZIP)." +

@@ -489,6 +489,67 @@ TEST(ScanDatabase, FindsTheOwnFileAndSeesNamedDatabases) {
   EXPECT_EQ(adapters::SystemDatabaseDir(tmp.path()), tmp.path());
 }
 
+// The signature file lies beside the programs in the build tree and in a BIN directory they were
+// copied to, and in <prefix>/share/sift when installed; beside wins.
+TEST(ScanDatabase, OwnFileIsFoundBesideTheProgramOrInTheInstalledDataDirectory) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> files;  // below the temporary directory
+    std::vector<std::string> dirs;
+    const char* found;  // below the temporary directory; "" for none
+  };
+  const Case cases[] = {
+      {"beside", {"bin/sift-test.ndb"}, {}, "bin/sift-test.ndb"},
+      {"installed tree", {"share/sift/sift-test.ndb"}, {"bin"}, "share/sift/sift-test.ndb"},
+      {"both: beside wins",
+       {"bin/sift-test.ndb", "share/sift/sift-test.ndb"},
+       {},
+       "bin/sift-test.ndb"},
+      {"neither", {"share/sift-test.ndb", "sift-test.ndb"}, {"bin"}, ""},
+      {"a directory of that name", {}, {"bin/sift-test.ndb", "share/sift/sift-test.ndb"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tmp;
+    for (const std::string& dir : c.dirs) fs::create_directories(tmp / dir);
+    for (const std::string& file : c.files) {
+      fs::create_directories((tmp / file).parent_path());
+      WriteFile(tmp / file, "Sift.Test:0:*:00\n");
+    }
+    const std::optional<fs::path> own = adapters::OwnSignatureFile(tmp / "bin");
+    if (*c.found == '\0') {
+      EXPECT_FALSE(own.has_value()) << *own;
+    } else {
+      EXPECT_EQ(own, tmp / c.found);
+    }
+  }
+}
+
+// An installed dos-scan, with the signature file only in <prefix>/share/sift, finds the test
+// string; a real database named in the options keeps the system's out of the test.
+TEST(ScanDatabase, InstalledScannerUsesTheSignatureFileOfItsDataDirectory) {
+  TempDir tmp;
+  ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());
+  ScopedEnv no_clamd("SIFT_CLAMD_CONFIG", (tmp / "no-clamd.conf").string());
+  fs::create_directories(tmp / "prefix" / "bin");
+  fs::create_directories(tmp / "prefix" / "share" / "sift");
+  fs::create_directories(tmp / "BOARDDB");
+  fs::create_directories(tmp / "WORK");
+  fs::copy_file(testing_support::BinPath("dos-scan"), tmp / "prefix" / "bin" / "dos-scan");
+  fs::copy_file(*adapters::OwnSignatureFile(), tmp / "prefix" / "share" / "sift" / "sift-test.ndb");
+  WriteFile(tmp / "BOARDDB" / "board.ndb", "Board.Test:0:*:426f617264546573745369676e6174757265\n");
+  WriteFile(tmp / "WORK" / "EICAR.COM", adapter_test::Eicar());
+  const std::vector<std::string> argv = {(tmp / "prefix" / "bin" / "dos-scan").string(),
+                                         "--DATABASE=C:\\BOARDDB", "C:\\WORK\\*.*"};
+  testing_support::CaughtRun run = testing_support::RunCatching(tmp.path(), argv, tmp / "out");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("FOUND"), std::string::npos) << run.output;
+  // Without it the test string is not known: the scan is clean.
+  fs::remove(tmp / "prefix" / "share" / "sift" / "sift-test.ndb");
+  run = testing_support::RunCatching(tmp.path(), argv, tmp / "out");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+}
+
 TEST(DosDelf, DeletesMatchingFilesOnly) {
   TempDir tmp;
   ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());

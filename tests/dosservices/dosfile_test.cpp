@@ -341,6 +341,37 @@ TEST_F(DosFileTest, ReadWriteCreateKeepsWhatIsThere) {
   EXPECT_EQ(ReadFile(root_ / "New.Ndx"), "x" + std::string(7, '\0') + "ab");
 }
 
+// Create-new makes a file only where no name (in any case) is taken, and never writes through
+// a link.
+TEST_F(DosFileTest, CreateNewRefusesEveryTakenName) {
+  WriteFile(root_ / "Taken.Txt", "kept");
+  fs::create_directory(root_ / "ADIR");
+  fs::create_symlink(root_ / "nowhere", root_ / "DANGLING");
+  fs::create_symlink(root_ / "Taken.Txt", root_ / "LINK");
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"C:\\TAKEN.TXT", dos::kFileExists},    {"C:\\adir", dos::kFileExists},
+      {"C:\\DANGLING", dos::kFileExists},     {"C:\\LINK", dos::kFileExists},
+      {"C:\\NODIR\\NEW", dos::kPathNotFound}, {"C:\\Fresh.Dat", dos::kOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto opened = DosFile::Open(c.name, DosFile::Mode::kCreateNew);
+    EXPECT_EQ(opened.error, c.error);
+    EXPECT_EQ(opened.file.IsOpen(), c.error == dos::kOk);
+    if (opened.error == dos::kOk) {
+      EXPECT_EQ(opened.file.Write("new"), 0);
+      EXPECT_EQ(opened.file.Seek(0), 0);
+      EXPECT_EQ(opened.file.ReadAll(), "new");
+    }
+  }
+  EXPECT_EQ(ReadFile(root_ / "Taken.Txt"), "kept");
+  EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+  EXPECT_EQ(DosFile::Open("C:\\FRESH.DAT", DosFile::Mode::kCreateNew).error, dos::kFileExists);
+}
+
 TEST_F(DosFileTest, RecordLockWaitIsBounded) {
   WriteFile(root_ / "MSGS", std::string(256, ' '));
   auto [error, holder] = DosFile::Open("C:\\MSGS", DosFile::Mode::kReadWrite);

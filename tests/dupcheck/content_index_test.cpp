@@ -75,6 +75,21 @@ TEST(ContentIndexTest, AddFindReplaceAndRemove) {
   EXPECT_EQ(mode.Text(0), "wal");
 }
 
+// In a directory shared by a group (mode 2775) the index is group-writable whatever the umask,
+// so that every board user in the group can add uploads; others still may not write it.
+TEST(ContentIndexTest, NewIndexIsWritableByTheGroupOfASharedDirectory) {
+  TempDir dir;
+  fs::create_directory(dir / "lib");
+  fs::permissions(dir / "lib", fs::perms::owner_all | fs::perms::group_all |
+                                   fs::perms::others_read | fs::perms::others_exec |
+                                   fs::perms::set_gid);
+  { ContentIndex index(dir / "lib" / "DUPINDEX.DB"); }
+  const fs::perms made = fs::status(dir / "lib" / "DUPINDEX.DB").permissions();
+  EXPECT_NE(made & fs::perms::group_write, fs::perms::none);
+  EXPECT_NE(made & fs::perms::group_read, fs::perms::none);
+  EXPECT_EQ(made & fs::perms::others_write, fs::perms::none);
+}
+
 TEST(ContentIndexTest, FilesUnderADirectoryAreNotThoseOfItsNamesakes) {
   TempDir dir;
   ContentIndex index(dir / "DUPINDEX.DB");

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "dosservices/process.h"
 #include "dosservices/tool_report.h"
 #include "dupcheck_fixture.h"
 
@@ -200,6 +201,41 @@ TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
   EXPECT_EQ(ReadFile(board / "SIFT" / "NOTADB.DB"),
             "this is not a database at all, but some text\n");
   EXPECT_TRUE(board.StagingLeft().empty());
+}
+
+// An index that cannot be opened or made still answers 5 (the board posts the upload), and
+// standard error names the index's host path and the host's reason, so the sysop hears of it.
+TEST(DosZdcsTest, IndexThatCannotBeUsedIsNamedOnStandardError) {
+  IndexedBoard board;
+  fs::create_directories(board / "SIFT" / "ADIR.DB");
+  struct Case {
+    const char* label;
+    fs::path index;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing directory", board / "NODIR" / "DUPINDEX.DB", "No such file or directory"},
+      {"a directory in its place", board / "SIFT" / "ADIR.DB", "cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedEnv index("SIFT_DUPINDEX", c.index.string());
+    const fs::path err = board / "err.txt";
+    dos::HostRunOptions options;
+    options.working_directory = board.path();
+    options.stdout_path = board / "out.txt";
+    const std::string command = "exec '" + testing_support::BinPath("dos-zdcs").string() +
+                                "' 'C:\\FILES\\UTIL.ZIP' UPLOAD 2>'" + err.string() + "'";
+    EXPECT_EQ(dos::RunHostProgram({"sh", "-c", command}, options), 5);
+    EXPECT_TRUE(ReadFile(board / "out.txt").starts_with("Duplicate check failed: "));
+    const std::string said = ReadFile(err);
+    EXPECT_TRUE(
+        said.starts_with("dos-zdcs: duplicate index " + c.index.string() + " cannot be used: "))
+        << said;
+    EXPECT_TRUE(Has(said, c.reason)) << said;
+    EXPECT_TRUE(Has(said, "set SIFT_DUPINDEX")) << said;
+  }
+  EXPECT_FALSE(fs::exists(board / "NODIR"));
 }
 
 // The tool report that sift names in SIFT_TOOL_REPORT: the known file a refused upload matched,

@@ -207,7 +207,9 @@ TEST_F(BaseCheckTest, MsgscanProgramAnswersHelpAndVersionAlone) {
     std::string starts;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: msgscan [/L] base\n       msgscan --help"},
+      {{"--help"},
+       0,
+       "usage: msgscan [/L] base\n       msgscan --create base\n       msgscan --help"},
       {{"--version"}, 0, "msgscan 2.0\n"},
       {{"--help", "C:\\MSGS"}, 2, "usage: msgscan [/L] base\n  checks"},  // a bad command line
   };

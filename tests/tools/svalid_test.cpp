@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dosservices/text_lines.h"
+#include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
@@ -123,13 +124,22 @@ TEST_F(SvalidTest, CheckKindsAndVerdictsOfAWholeFile) {
             "tdcheckpath=NONE\r\n"
             "scanparms=\r\n"
             "  agedays=30\r\n");
-  EXPECT_EQ(tools::RunSvalid("SIFT001.CFG").exit_code, 0);
+  const tools::SvalidOutcome outcome = tools::RunSvalid("SIFT001.CFG");
+  EXPECT_EQ(outcome.exit_code, 0);
   const std::vector<std::string> lines = ReportLines();
-  ASSERT_EQ(lines.size(), tools::kSvalidKeys.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  ASSERT_EQ(lines.size(), tools::kSvalidKeys.size() + 1);
+  std::size_t ok_lines = 0;
+  for (std::size_t i = 0; i < tools::kSvalidKeys.size(); ++i) {
     SCOPED_TRACE(tools::kSvalidKeys[i]);
     EXPECT_TRUE(lines[i].starts_with(tools::kSvalidKeys[i]));
+    if (lines[i].ends_with(" OK!")) ++ok_lines;
   }
+  // Of the eleven keys given, six are OK; every other line is a problem.
+  EXPECT_EQ(ok_lines, 6u);
+  const std::string summary =
+      tools::SummaryLine(tools::kSvalidKeys.size(), tools::kSvalidKeys.size() - ok_lines);
+  EXPECT_EQ(lines.back(), summary);
+  EXPECT_EQ(outcome.summary, summary);
   struct Case {
     const char* key;
     std::string line;
@@ -156,6 +166,52 @@ TEST_F(SvalidTest, CheckKindsAndVerdictsOfAWholeFile) {
   }
 }
 
+TEST(SvalidSummaryTest, CountsTheLinesThatAreNotOk) {
+  struct Case {
+    std::size_t keys;
+    std::size_t problems;
+    const char* line;
+  };
+  const Case cases[] = {
+      {34, 0, "34 keys checked: all OK."},
+      {34, 1, "34 keys checked: 1 problem."},
+      {34, 3, "34 keys checked: 3 problems."},
+      {34, 35, "34 keys checked: 35 problems."},  // every key, and a file too long
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(tools::SummaryLine(c.keys, c.problems), c.line);
+  }
+}
+
+// A configuration as the sample board's: every key OK, the summary last, and the same line on
+// standard output.
+TEST_F(SvalidTest, CleanFileEndsInAllOkOnTheReportAndTheConsole) {
+  fs::create_directories(dir_ / "SIFT" / "FAIL");
+  fs::create_directories(dir_ / "SIFT" / "MSGS");
+  WriteFile(dir_ / "SIFT" / "PROG", "");
+  ScopedEnv drives("DOSDRIVES", "C=" + dir_.path().string());
+  std::string config;
+  for (std::string_view key : tools::kSvalidKeys) {
+    const std::string value = key.ends_with("dir=")    ? "C:\\SIFT\\FAIL"
+                              : key.ends_with("path=") ? "C:\\SIFT\\PROG"
+                                                       : "1";
+    config += std::string(key) + value + "\r\n";
+  }
+  WriteFile(dir_ / "SIFT.CFG", config);
+  const testing_support::ProgramRun run =
+      testing_support::RunBuiltProgram("svalid", {"SIFT.CFG"}, dir_.path(), dir_ / "out.txt");
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string summary = std::to_string(tools::kSvalidKeys.size()) + " keys checked: all OK.";
+  EXPECT_EQ(run.output, summary + "\n");
+  const std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), tools::kSvalidKeys.size() + 1);
+  for (std::size_t i = 0; i < tools::kSvalidKeys.size(); ++i) {
+    EXPECT_TRUE(lines[i].ends_with(" OK!")) << lines[i];
+  }
+  EXPECT_EQ(lines.back(), summary);
+}
+
 TEST_F(SvalidTest, DirectoryWithoutTrailingBackslashIsOk) {
   fs::create_directories(dir_ / "d" / "SIFT" / "MSGS");
   ScopedEnv drives("DOSDRIVES", "D=" + (dir_ / "d").string());
@@ -180,8 +236,11 @@ TEST_F(SvalidTest, FilesThatCannotBeCheckedGetAReportSayingSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
     WriteFile(dir_ / "SVALID.RPT", "old report\r\n");
-    EXPECT_EQ(tools::RunSvalid(c.tail).exit_code, 0);
+    const tools::SvalidOutcome outcome = tools::RunSvalid(c.tail);
+    EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(ReadFile(dir_ / "SVALID.RPT"), c.report);
+    // The one line is its own summary: the console shows it.
+    EXPECT_EQ(outcome.summary + "\r\n", c.report);
   }
 }
 
@@ -193,15 +252,20 @@ TEST_F(SvalidTest, LongFilesAreReadWholeAndPast200LinesFlagged) {
   WriteFile(dir_ / "LONG.CFG", config);
   EXPECT_EQ(tools::RunSvalid("LONG.CFG").exit_code, 0);
   std::vector<std::string> lines = ReportLines();
-  EXPECT_EQ(lines.size(), tools::kSvalidKeys.size());
+  EXPECT_EQ(lines.size(), tools::kSvalidKeys.size() + 1);
   EXPECT_EQ(LineOf(lines, "agedays="), "agedays=30" + Spaces(39) + " OK!");
+  const std::size_t key_problems = tools::kSvalidKeys.size() - 1;
+  EXPECT_EQ(lines.back(), tools::SummaryLine(tools::kSvalidKeys.size(), key_problems));
 
   for (int i = 150; i < 201; ++i) config += "; comment\r\n";
   WriteFile(dir_ / "LONG.CFG", config);
   EXPECT_EQ(tools::RunSvalid("LONG.CFG").exit_code, 0);
   lines = ReportLines();
-  ASSERT_EQ(lines.size(), tools::kSvalidKeys.size() + 1);
-  EXPECT_EQ(lines.back(), "Too many lines! sift reads at most 200 lines; this file has 201.");
+  ASSERT_EQ(lines.size(), tools::kSvalidKeys.size() + 2);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "Too many lines! sift reads at most 200 lines; this file has 201.");
+  // A file sift refuses to read is one more problem.
+  EXPECT_EQ(lines.back(), tools::SummaryLine(tools::kSvalidKeys.size(), key_problems + 1));
 }
 
 TEST_F(SvalidTest, ReportThatCannotBeWrittenFailsWithExitCode1) {

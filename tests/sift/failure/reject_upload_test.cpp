@@ -21,6 +21,7 @@
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "support/childscript.h"
+#include "support/recording_line.h"
 #include "support/testenv.h"
 
 namespace {
@@ -259,7 +260,13 @@ TEST_F(RejectUploadTest, EveryBranchLeavesItsScreenAndFiles) {
 
 TEST_F(RejectUploadTest, UnacceptedFormatClearsTheScreenAndPauses) {
   auto run = NewRun();
+  testing_support::RecordingLine line;
+  run->screen.AttachCallerLine(&line);
+  run->screen.SetRemoteOutput(true);
   sift::RejectUpload(*run, FailBranch::kUnaccepted);
+  // A Linux terminal does not home the cursor on a clear: the caller gets the home with it, so
+  // that the text starts at the top left there too.
+  EXPECT_TRUE(line.All().starts_with("\x1b[2J\x1b[H" + kRed + "\aThis file format")) << line.All();
   const sift::ShadowScreen& screen = run->screen.shadow();
   EXPECT_EQ(screen.TextAt(1, 1, 49), "This file format is not accepted on this board...");
   EXPECT_EQ(screen.At(1, 1).attribute, kBrightRed);

@@ -13,6 +13,7 @@
 
 #include "sift/screen/status_frame.h"
 #include "support/pty.h"
+#include "support/recording_line.h"
 #include "support/testenv.h"
 
 namespace {
@@ -21,26 +22,8 @@ using sift::CallerScreen;
 using sift::ScreenCell;
 using sift::ShadowScreen;
 using testing_support::Pty;
+using testing_support::RecordingLine;
 using testing_support::ScopedEnv;
-
-// RecordingLine: a caller line that keeps every send.
-class RecordingLine : public dos::CallerLine {
- public:
-  bool Send(std::string_view bytes) override {
-    sends.emplace_back(bytes);
-    return true;
-  }
-  bool CarrierPresent() override { return true; }
-  void Purge() override {}
-  unsigned long LineRate() override { return 0; }
-  void Close() override {}
-  std::string All() const {
-    std::string all;
-    for (const auto& s : sends) all += s;
-    return all;
-  }
-  std::vector<std::string> sends;
-};
 
 // Harness: a caller screen whose local console output is caught, with a recording line.
 struct Harness {

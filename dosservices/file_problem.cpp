@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
+#include "dosservices/drive_bounds.h"
 
 namespace dos {
 
@@ -20,6 +23,13 @@ FileProblem DescribeFileProblem(std::string_view dos_path, int dos_error) {
     return problem;
   }
   problem.host_path = resolved.host.string();
+  if (dos_error == kAccessDenied) {
+    if (const std::optional<LinkEscape> escape = LinkOutsideDrives(resolved.host)) {
+      problem.error_text =
+          "a symbolic link to " + escape->target.string() + ", outside every DOSDRIVES directory";
+      return problem;
+    }
+  }
   struct stat st {};
   if (stat(resolved.host.c_str(), &st) != 0) {
     problem.error_text = std::strerror(errno);

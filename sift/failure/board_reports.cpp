@@ -15,8 +15,9 @@ std::string VirusLogText(std::string_view upload_path, const dos::DateTime& when
 }
 
 void AppendVirusLog(UploadRun& run) {
-  ThrowIfDosError(dos::AppendToFile("VIRUS.LOG", VirusLogText(run.upload.path, dos::LocalNow()),
-                                    dos::DosFile::Kind::kRegularOnly));
+  ThrowIfFileError(dos::AppendToFile("VIRUS.LOG", VirusLogText(run.upload.path, dos::LocalNow()),
+                                     dos::DosFile::Kind::kRegularOnly),
+                   "VIRUS.LOG");
 }
 
 }  // namespace sift

@@ -22,8 +22,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/adapters/signatures/sift-test.ndb
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # A sample board home laid out as the sample configuration expects it: configuration, error
-# texts, the three lists (empty) and the message templates in MSGS/, to copy and edit.
-file(GLOB SIFT_BOARD_TEMPLATES ${PROJECT_SOURCE_DIR}/board/*.Msg)
+# texts, the three lists (empty) and the message templates in MSGS/ (every board/*.Msg, so a new
+# template such as SysHeld.Msg goes along without a change here), to copy and edit.
+file(GLOB SIFT_BOARD_TEMPLATES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/board/*.Msg)
 install(FILES ${PROJECT_SOURCE_DIR}/board/SIFT000.CFG ${PROJECT_SOURCE_DIR}/board/SERROR.DAT
               ${PROJECT_SOURCE_DIR}/board/ADCRC.LST ${PROJECT_SOURCE_DIR}/board/ADNAMES.LST
               ${PROJECT_SOURCE_DIR}/board/TRASHCAN.LST

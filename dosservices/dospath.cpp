@@ -59,19 +59,28 @@ std::vector<DriveEntry> DriveEntries() {
   return entries;
 }
 
-// The drive table is read from the environment on every call: cheap, and a test or a program
-// that changes DOSDRIVES sees the change at once without any global state.
-DriveTable ReadDrives() {
+// The drives DOSDRIVES maps itself, without the host-root default of C:. The drive table is read
+// from the environment on every call: cheap, and a test or a program that changes DOSDRIVES sees
+// the change at once without any global state.
+DriveTable MappedDrives(const std::vector<DriveEntry>& entries) {
   DriveTable table;
-  for (const DriveEntry& entry : DriveEntries()) {
+  for (const DriveEntry& entry : entries) {
     if (entry.letter == 0) continue;
     std::error_code ec;
     fs::path dir = fs::absolute(fs::path(std::string(entry.directory)), ec);
     if (ec) continue;
     table[entry.letter - 'A'] = CleanDir(dir);  // a later entry for the same letter wins
   }
+  return table;
+}
+
+DriveTable WithHostRootC(DriveTable table) {
   if (!table['C' - 'A']) table['C' - 'A'] = fs::path("/");
   return table;
+}
+
+DriveTable ReadDrives() {
+  return WithHostRootC(MappedDrives(DriveEntries()));
 }
 
 // Number of leading components of `path` that equal `root`'s, or -1 when root is no prefix.
@@ -166,6 +175,34 @@ std::optional<fs::path> DriveRoot(char drive_letter) {
   char letter = UpperChar(drive_letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return ReadDrives()[letter - 'A'];
+}
+
+PathDrive DriveOfPath(std::string_view dos_path) {
+  PathDrive out;
+  const std::vector<DriveEntry> entries = DriveEntries();
+  const DriveTable mapped = MappedDrives(entries);
+  const DriveTable drives = WithHostRootC(mapped);
+  out.drives_set = !entries.empty();
+  for (int i = 0; i < 26; ++i) {
+    if (mapped[i]) out.mapped_letters += static_cast<char>('A' + i);
+  }
+  dos_path = dos_path.substr(0, dos_path.find('\0'));
+  if (!SplitPathText(dos_path).drive.empty()) {
+    out.letter = UpperChar(dos_path[0]);
+  } else {
+    // Relative and rooted texts lie on the drive of the current directory.
+    const fs::path cwd = CurrentHostDir();
+    const DriveHit hit = FindDrive(drives, cwd);
+    if (hit.depth < 0) {
+      out.root = cwd;
+      return out;
+    }
+    out.letter = static_cast<char>('A' + hit.letter);
+  }
+  if (out.letter < 'A' || out.letter > 'Z') return out;
+  out.mapped = mapped[out.letter - 'A'].has_value();
+  if (drives[out.letter - 'A']) out.root = *drives[out.letter - 'A'];
+  return out;
 }
 
 ResolvedPath ResolvePath(std::string_view dos_path) {

@@ -43,6 +43,24 @@ ResolvedPath ResolvePath(std::string_view dos_path);
 // this first.
 std::vector<std::string> DriveMapProblems();
 
+// PathDrive: the drive a DOS path text lies on and what DOSDRIVES says of it, so that a report of
+// a file problem can tell the sysop where the path went.
+struct PathDrive {
+  // The drive the text names, else the drive holding the current directory; 0 when the text
+  // names none and no drive holds the current directory.
+  char letter = 0;
+  bool mapped = false;  // DOSDRIVES has a usable entry for the letter
+  // The drive's host directory: "/" for C: without an entry, empty for another letter without
+  // one; for letter 0 the current directory, which the text is relative to.
+  std::filesystem::path root;
+  bool drives_set = false;     // DOSDRIVES holds any entry, usable or not
+  std::string mapped_letters;  // the letters DOSDRIVES maps, in order, e.g. "CD"
+};
+
+// DriveOfPath: the drive of a DOS path text as above; nothing is looked up but the drive table
+// and the current directory.
+PathDrive DriveOfPath(std::string_view dos_path);
+
 // DriveRoot: the host directory of a drive letter, or nothing when the letter is not mapped.
 std::optional<std::filesystem::path> DriveRoot(char drive_letter);
 

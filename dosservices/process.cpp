@@ -473,6 +473,13 @@ int CurrentProcessId() {
   return static_cast<int>(getpid());
 }
 
+std::string HostName() {
+  char name[256] = {};
+  // A name cut at the buffer's end may lack its terminator: the last byte stays zero.
+  if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+  return name;
+}
+
 bool ProcessExists(int pid) {
   if (pid <= 0) return false;
   if (kill(pid, 0) != 0 && errno != EPERM) return false;

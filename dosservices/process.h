@@ -95,6 +95,10 @@ class TerminationGuard {
 // CurrentProcessId: the running program's process id.
 int CurrentProcessId();
 
+// HostName: the machine's host name ("localhost" when it has none), to tell the sysop which of
+// several machines sharing a disk a process id belongs to.
+std::string HostName();
+
 // ProcessExists: false when no process with this id runs (none has it, or it is a zombie), so
 // that what a killed program left behind can go.
 bool ProcessExists(int pid);

@@ -26,7 +26,11 @@ bool IsReadOnly(const fs::path& path) {
 }  // namespace
 
 std::string UpgradeMacroLine(std::string line) {
-  for (const MacroCodePair& pair : kMacroCodePairs) REPLACES(line, pair.old_code, pair.code);
+  for (const MacroCodePair& pair : kMacroCodePairs) {
+    // A code without a short form has nothing to convert: an empty text is never looked for.
+    if (pair.old_code.empty()) continue;
+    REPLACES(line, pair.old_code, pair.code);
+  }
   return line;
 }
 

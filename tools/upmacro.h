@@ -16,7 +16,8 @@
 
 namespace tools {
 
-// The pairs in the order they are applied: sift's macro table, old code to current code.
+// The pairs in the order they are applied: sift's macro table, old code to current code. Codes
+// without an old form (an empty one) are skipped.
 using MacroCodePair = sift::MacroCode;
 inline constexpr const auto& kMacroCodePairs = sift::kMacroCodes;
 
@@ -24,7 +25,7 @@ inline constexpr const auto& kMacroCodePairs = sift::kMacroCodes;
 // run, not a template, and is never converted.
 inline constexpr std::string_view kUpmacroWorkFile = "FIXED.$$$";
 
-// UpgradeMacroLine: one line after REPLACES with every pair in table order.
+// UpgradeMacroLine: one line after REPLACES with every pair that has an old code, in table order.
 std::string UpgradeMacroLine(std::string line);
 
 // UpgradeTemplateText: every line upgraded and ended by CR LF (a last line without one gets it).

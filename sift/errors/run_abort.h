@@ -26,6 +26,8 @@ class RunAbort : public std::exception {
   const std::string& file() const { return file_; }  // empty when no file was involved
   int dos_error() const { return dos_error_; }
   const std::string& cause() const { return cause_; }  // empty when no cause was named
+  // The DOS path of a program the cause names as missing or not startable; empty for none.
+  const std::string& cause_path() const { return cause_path_; }
   const char* what() const noexcept override { return "sift run aborted"; }
 
  private:
@@ -33,14 +35,17 @@ class RunAbort : public std::exception {
   std::string file_;
   int dos_error_ = 0;
   std::string cause_;
+  std::string cause_path_;
 
-  friend RunAbort CouldNotTest(std::string cause);
+  friend RunAbort CouldNotTest(std::string cause, std::string cause_path);
 };
 
-// CouldNotTest: the abort of a test that could not be carried out, with its cause.
-inline RunAbort CouldNotTest(std::string cause) {
+// CouldNotTest: the abort of a test that could not be carried out, with its cause and, for a
+// program that cannot be started, the program's DOS path.
+inline RunAbort CouldNotTest(std::string cause, std::string cause_path = {}) {
   RunAbort abort(0);
   abort.cause_ = std::move(cause);
+  abort.cause_path_ = std::move(cause_path);
   return abort;
 }
 

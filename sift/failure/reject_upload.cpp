@@ -53,7 +53,7 @@ void PauseAtBottom(UploadRun& run) {
 }
 
 void EmptyWorkDirectory(UploadRun& run) {
-  if (!run.places.work_dir_hold.held()) return;  // only a directory this run made
+  if (!run.places.work_dir_lock.locked()) return;  // only a directory this run made
   RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
 }
 

@@ -1,5 +1,8 @@
 #include "sift/messages/run_macros.h"
 
+#include <string>
+#include <string_view>
+
 #include "dosservices/clock.h"
 #include "dosservices/dates.h"
 #include "dosservices/files.h"
@@ -10,6 +13,8 @@
 namespace sift {
 
 namespace {
+
+constexpr std::string_view kHeldWithoutCause = "the run ended in an error (see SIFT.ERR)";
 
 // The age check's date limit: today minus agedays=, once the check has counted the members;
 // empty before it ran or when the date cannot be computed.
@@ -22,6 +27,17 @@ std::string DateLimit(const UploadRun& run, const std::string& today) {
   constexpr int kSubtract = 1;
   dos::CALCDATE(today, run.config.agedays, kSubtract, limit);
   return limit;
+}
+
+// Why the upload is held, as the log names it: the cause, else the file problem of the error that
+// ended the run, with what DOSDRIVES did to the path; empty unless held.
+std::string HeldCause(const RunEnd& end) {
+  if (!end.held) return {};
+  std::string cause = !end.cause.empty()          ? end.cause
+                      : !end.file_problem.empty() ? end.file_problem
+                                                  : std::string(kHeldWithoutCause);
+  if (!end.drive_note.empty()) cause += "; " + end.drive_note;
+  return cause;
 }
 
 }  // namespace
@@ -50,6 +66,9 @@ MacroValues RunMacroValues(const UploadRun& run) {
       !run.places.work_dir.empty() && dos::FileExists(run.places.work_dir + "\\FILE_ID.DIZ");
   values.node = std::to_string(boardfiles::NodeNumber(run.caller.pcboard_sys));
   values.conference = std::to_string(run.caller.conference);
+  values.virus_names = VirusNames(outcome.virus_names);
+  values.duplicate_file = outcome.duplicate_match;
+  values.held_cause = HeldCause(run.end);
   return values;
 }
 

@@ -11,8 +11,10 @@ namespace sift {
 
 struct UploadRun;
 
-// RunMacroValues: the values of the 17 codes taken from the run, its configuration and the
-// outcome so far, with today's date and the time now; @SFOUNDDIZ@ looks into the work directory.
+// RunMacroValues: the values of the codes taken from the run, its configuration, the outcome so
+// far and how it ended, with today's date and the time now; @SFOUNDDIZ@ looks into the work
+// directory. @SHELDCAUSE@ is the held run's cause, else the file problem of its error (else a
+// text pointing to SIFT.ERR), with the DOSDRIVES note when there is one.
 MacroValues RunMacroValues(const UploadRun& run);
 
 // ExpandRunMacros: every line expanded with the values of the run.

@@ -7,12 +7,14 @@
 
 #include "dosservices/clock.h"
 #include "dosservices/dosfile.h"
+#include "dosservices/dospath.h"
 #include "dosservices/file_problem.h"
 #include "dosservices/files.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/caller_line.h"
 #include "sift/run/caller_log.h"
+#include "sift/run/drive_map_note.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/step_descriptions.h"
 #include "sift/run/upload_run.h"
@@ -102,6 +104,8 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
           "Held for the SysOp: " +
               (run.end.cause.empty() ? std::string("the run ended in this error") : run.end.cause));
     }
+    // Below the lines that name the path, which it explains.
+    if (!run.end.drive_note.empty()) lines.insert(lines.end() - 1, run.end.drive_note);
     AppendToErrorLog(lines);
   });
 
@@ -117,6 +121,7 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
     if (step_code == kMissingKeyStep)
       report += lead + "Missing value for: " + run.config_key + "\n\r";
     if (!run.report_detail.empty()) report += lead + run.report_detail + "\n\r";
+    if (!run.end.drive_note.empty()) report += lead + run.end.drive_note + "\n\r";
     if (run.end.held) {
       report += lead + std::string(kHeldNotice) + "\n\r";
       report += lead + std::string(kHeldNoticeSecond) + "\n\r";
@@ -209,6 +214,10 @@ void RunWithErrorTrap(UploadRun& run, const std::function<void()>& body,
         run.end.file_problem =
             "file " + abort.file() + " (" + problem.host_path + "): " + problem.error_text;
       });
+    }
+    const std::string& failing_path = abort.file().empty() ? abort.cause_path() : abort.file();
+    if (!failing_path.empty()) {
+      Guarded([&] { run.end.drive_note = DriveMapNote(dos::DriveOfPath(failing_path)); });
     }
   } catch (const std::exception& error) {
     error_number = RuntimeErrorForException(error);

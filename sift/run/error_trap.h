@@ -21,6 +21,10 @@
 // report, and the report tells the caller, below its lines, that the upload waits for the
 // sysop and was not found damaged. SIFT.ERR then also gets the cause ("Held: ..."), and a file
 // error's DOS path, host path and host error text, as the system log does.
+//
+// When the path of a file error, or of a program that cannot be started, lies on a drive that
+// DOSDRIVES does not map (drive_map_note.h), SIFT.ERR, the screen and the system log get one
+// more line saying so: "DOSDRIVES is not set: C: is the host root /".
 #pragma once
 
 #include <functional>

@@ -19,14 +19,13 @@ std::string ErrorText(const UploadRun& run) {
   if (end.report_step == step::kLookUpConfigKey && !run.config_key.empty())
     text += "; missing value for " + run.config_key;
   if (!end.file_problem.empty()) text += "; " + end.file_problem;
+  if (!end.drive_note.empty()) text += "; " + end.drive_note;
   return text;
 }
 
 std::string Evidence(const TestOutcome& outcome) {
   std::string text;
-  for (const std::string& name : outcome.virus_names) {
-    text += (text.empty() ? "; virus " : ", ") + name;
-  }
+  if (!outcome.virus_names.empty()) text += "; virus " + VirusNames(outcome.virus_names);
   if (!outcome.duplicate_match.empty()) text += "; matches " + outcome.duplicate_match;
   return text;
 }

@@ -13,7 +13,9 @@
 //
 // An error names the runtime error, the step and its description, the report's extra line (a
 // refused work directory, a bad DOSDRIVES) and, for a file error, the DOS path, the host path
-// and the host's error text. A refusal whose branch then met an error names both.
+// and the host's error text, then the DOSDRIVES note when the failing path's drive is not mapped
+// ("DOSDRIVES is not set: C: is the host root /"). A refusal whose branch then met an error names
+// both.
 #pragma once
 
 #include <string>

@@ -21,6 +21,16 @@ std::string StartProblem(std::string_view key, std::string_view path) {
   return text;
 }
 
+// The program a start failure is about: the runner, or the tool the runner could not start;
+// empty for the other faults.
+std::string StartFailurePath(const UploadRun& run, std::string_view tool_path, int result) {
+  if (result < 0) return run.config.sshellpath.substr(0, run.config.sshellpath.find(' '));
+  if (result >= dos::kFaultCannotStart && result < dos::kFaultCannotStart + 32) {
+    return std::string(tool_path);
+  }
+  return {};
+}
+
 void KeepFindings(UploadRun& run, const dos::ToolReport& report) {
   for (const std::string& name : report.viruses) {
     if (std::ranges::find(run.outcome.virus_names, name) == run.outcome.virus_names.end()) {
@@ -73,7 +83,8 @@ int RunTool(UploadRun& run, std::string_view tool_path, std::string_view argumen
   run.step_code = stage_step;
   KeepFindings(run, report);
   if (dos::IsToolFault(result))
-    throw CouldNotTest(ToolFaultCause(run, tool_path, result, report.faults));
+    throw CouldNotTest(ToolFaultCause(run, tool_path, result, report.faults),
+                       StartFailurePath(run, tool_path, result));
   return run.tool.result;
 }
 

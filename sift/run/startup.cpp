@@ -157,7 +157,7 @@ void CheckPrograms(UploadRun& run) {
     if (check.startable) continue;
     std::string cause = std::string(program.key) + " " + program.path;
     if (!check.host_path.empty()) cause += " (" + check.host_path + ")";
-    throw CouldNotTest(cause + ": " + check.error_text);
+    throw CouldNotTest(cause + ": " + check.error_text, program.path);
   }
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "dosservices/directory_info.h"
+#include "dosservices/directory_lock.h"
 #include "dosservices/serial.h"
 #include "dosservices/tool_report_file.h"
 #include "sift/config/tester_config.h"
@@ -30,9 +30,9 @@ struct RunPlaces {
   std::string home_dir;  // ends with "\" from step 500 on
   std::string config_path;
   std::string work_dir;  // empty until step 600
-  // Held once this run has made the work directory: only then may it be emptied and removed,
-  // and only while the name still leads to that very directory.
-  dos::DirectoryHold work_dir_hold;
+  // Locked once this run has made the work directory, until it is removed: only then may it be
+  // emptied and removed, and only while the name still leads to that very directory.
+  dos::DirectoryLock work_dir_lock;
   std::string caller_log_path;
   bool caller_log_known = false;  // set just before step 820
 };
@@ -109,6 +109,13 @@ struct TestOutcome {
   std::string duplicate_check_problem;   // why the duplicate check could not run (exit 5)
 };
 
+// VirusNames: the names the scanner gave, joined with ", " as every record shows them.
+inline std::string VirusNames(const std::vector<std::string>& virus_names) {
+  std::string text;
+  for (const std::string& name : virus_names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 // How the run ended, for its one line in the system log (run_log.h).
 struct RunEnd {
   std::string early_end;  // why the run ended without tests ("was not received", ...)
@@ -117,9 +124,12 @@ struct RunEnd {
   int report_step = 0;    // the step code of the first report
   std::string step_description;
   std::string file_problem;  // a file error: "file DOS (host): host error text"
-  std::string cause;         // why a test could not be carried out (key, program, host, errno)
-  bool held = false;         // the upload is held for the sysop
-  bool passed = false;       // every test ran and none refused
+  // When the failing path's drive is one DOSDRIVES does not map: what became of it
+  // ("DOSDRIVES is not set: C: is the host root /"); empty otherwise.
+  std::string drive_note;
+  std::string cause;    // why a test could not be carried out (key, program, host, errno)
+  bool held = false;    // the upload is held for the sysop
+  bool passed = false;  // every test ran and none refused
 };
 
 struct UploadRun {

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dosservices/clock.h"
 #include "dosservices/directory_info.h"
+#include "dosservices/directory_lock.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/dospath.h"
 #include "dosservices/drive_bounds.h"
@@ -17,6 +20,8 @@
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/run_tool.h"
 #include "sift/run/upload_run.h"
+#include "sift/run/work_directory_stamp.h"
+#include "sift/text/date_time_text.h"
 
 namespace sift {
 
@@ -27,8 +32,7 @@ namespace fs = std::filesystem;
 static_assert(kWorkDirStamp == dos::kStampName,
               "the stamp must stay out of every directory search");
 
-constexpr std::string_view kStampText =
-    "The work directory of sift for one upload; removed at the end of the run.\r\n";
+constexpr int kPrepareAttempts = 5;
 
 std::string StampPath(const UploadRun& run) {
   std::string path = run.places.work_dir;
@@ -78,30 +82,74 @@ std::string RefusalLine(const UploadRun& run, const std::string& reason) {
   AbortRun(kStageJump);
 }
 
+// The directory is another live run's: nothing in it is touched, its stamp only read to name the
+// owner.
+[[noreturn]] void RefuseInUse(UploadRun& run) {
+  const dos::ReadFileResult stamp =
+      dos::ReadWholeFile(StampPath(run), dos::DosFile::Kind::kRegularOnly);
+  const std::optional<WorkDirOwner> owner =
+      stamp.error == 0 ? WorkDirOwnerFromStamp(stamp.bytes) : std::nullopt;
+  run.report_detail =
+      "Work directory in use: " + run.places.work_dir + " (" + OwnerText(owner) + ")";
+  AbortRun(kStageJump);
+}
+
+// The places that are never emptied, whoever made them: the board's own directories and what
+// holds them, anything that is not a directory, a directory with files that sift did not make.
+void RefuseWhatMustStay(UploadRun& run, const dos::DirectoryInfo& found) {
+  if (found.error != 0) Refuse(run, "its parent directory is missing");
+  if (std::string held = HeldPlace(run, found.host); !held.empty()) Refuse(run, held);
+  if (found.kind == dos::EntryKind::kOther) Refuse(run, "it is not a directory");
+  if (found.kind == dos::EntryKind::kDirectory && !found.holds_stamp && !found.empty) {
+    Refuse(run, "it holds files that sift did not make");
+  }
+}
+
+// This run, as its stamp names it.
+WorkDirOwner ThisRun(const UploadRun& run) {
+  const dos::DateTime now = dos::LocalNow();
+  return {std::to_string(dos::CurrentProcessId()), dos::HostName(),
+          DateText(now) + " " + TimeText(now), run.upload.name};
+}
+
 }  // namespace
 
 void PrepareWorkDirectory(UploadRun& run) {
   const std::optional<std::string> sifter = dos::GetEnv("SIFTER");
   run.places.work_dir = sifter && !sifter->empty() ? *sifter : std::string(kDefaultWorkDir);
+  const std::string stamp = WorkDirStampText(ThisRun(run));
 
-  const dos::DirectoryInfo found = dos::InspectDirectory(run.places.work_dir, kWorkDirStamp);
-  if (found.error != 0) Refuse(run, "its parent directory is missing");
-  if (std::string held = HeldPlace(run, found.host); !held.empty()) Refuse(run, held);
-  if (found.kind == dos::EntryKind::kOther) Refuse(run, "it is not a directory");
-  if (found.kind == dos::EntryKind::kDirectory) {
-    if (!found.holds_stamp && !found.empty) Refuse(run, "it holds files that sift did not make");
-    // A leftover of an interrupted run, or empty: its contents go in-process, never by a shell.
-    if (dos::RemoveTree(run.places.work_dir) != 0) Refuse(run, "it cannot be removed");
+  // Another run may make, use or clear the directory between two looks at it: what changed is
+  // looked at again, a few times at most.
+  for (int attempt = 1; attempt <= kPrepareAttempts; ++attempt) {
+    const dos::DirectoryInfo found = dos::InspectDirectory(run.places.work_dir, kWorkDirStamp);
+    RefuseWhatMustStay(run, found);
+    if (found.kind == dos::EntryKind::kDirectory) {
+      dos::DirectoryLock leftover = dos::DirectoryLock::Take(run.places.work_dir);
+      if (leftover.outcome() == dos::LockOutcome::kInUse) RefuseInUse(run);
+      if (leftover.outcome() == dos::LockOutcome::kFailed) Refuse(run, "it cannot be removed");
+      if (leftover.outcome() != dos::LockOutcome::kLocked) continue;  // gone or replaced
+      // Cleared only under its lock, and only while it is still what was looked at: a leftover
+      // of an interrupted run, or empty. Its contents go in-process, never by a shell.
+      const dos::DirectoryInfo locked = dos::InspectDirectory(run.places.work_dir, kWorkDirStamp);
+      if (locked.kind != dos::EntryKind::kDirectory || locked.identity != leftover.identity()) {
+        continue;
+      }
+      RefuseWhatMustStay(run, locked);
+      if (dos::RemoveTree(run.places.work_dir) != 0) Refuse(run, "it cannot be removed");
+    }
+    dos::DirectoryLock made = dos::DirectoryLock::Make(run.places.work_dir, kWorkDirStamp, stamp);
+    if (made.outcome() == dos::LockOutcome::kLocked) {
+      run.places.work_dir_lock = std::move(made);
+      return;
+    }
+    if (made.outcome() != dos::LockOutcome::kTaken) Refuse(run, "it cannot be created");
   }
-  if (dos::MakeDir(run.places.work_dir) != 0) Refuse(run, "it cannot be created");
-
-  run.places.work_dir_hold = dos::DirectoryHold::Open(run.places.work_dir);
-  if (!run.places.work_dir_hold.held()) Refuse(run, "it cannot be created");
-  if (dos::WriteWholeFile(StampPath(run), kStampText) != 0) Refuse(run, "it cannot be marked");
+  Refuse(run, "it cannot be created");
 }
 
 bool WipeWorkDirectory(UploadRun& run) {
-  if (!run.places.work_dir_hold.held()) return true;  // nothing of this run's to remove
+  if (!run.places.work_dir_lock.locked()) return true;  // nothing of this run's to remove
   // Checked again after the delete program, which may run for a while: only the directory this
   // run made is ever removed.
   for (int check = 1; check <= 2; ++check) {
@@ -109,7 +157,7 @@ bool WipeWorkDirectory(UploadRun& run) {
     if (found.kind == dos::EntryKind::kMissing) return true;  // already gone
     std::string refusal = HeldPlace(run, found.host);
     if (found.kind != dos::EntryKind::kDirectory ||
-        found.identity != run.places.work_dir_hold.identity()) {
+        found.identity != run.places.work_dir_lock.identity()) {
       refusal = "it is no longer the directory sift made";
     }
     if (!refusal.empty()) {
@@ -118,8 +166,9 @@ bool WipeWorkDirectory(UploadRun& run) {
     }
     if (check == 1) RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
   }
+  // Removed while the lock is still held, so that no other run takes it for a leftover first.
   if (dos::RemoveTree(run.places.work_dir) == 0) {
-    run.places.work_dir_hold = dos::DirectoryHold();
+    run.places.work_dir_lock.Release();
     return true;
   }
   // A directory that the delete program took away is as good as removed.

@@ -1,5 +1,7 @@
 #include "sift/text/macros.h"
 
+#include <span>
+
 #include "dosservices/replacst.h"
 
 namespace sift {
@@ -11,6 +13,38 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// What a template shows for evidence that the run does not have: a scanner or checker that refused
+// without naming what it found, or an upload that is not held.
+constexpr std::string_view kNotNamed = "not named";
+constexpr std::string_view kNotHeld = "not held";
+
+std::string_view Or(std::string_view value, std::string_view fallback) {
+  return value.empty() ? fallback : value;
+}
+
+// The evidence codes in one pass from the left: a code is replaced where it starts, and the
+// search goes on behind its value, so no value is looked at again for any code.
+std::string ReplaceEvidence(const std::string& line, std::span<const std::string_view> texts) {
+  const std::span<const MacroCode> codes = std::span(kMacroCodes).subspan(kFirstEvidenceCode);
+  std::string out;
+  out.reserve(line.size());
+  std::size_t at = 0;
+  while (at < line.size()) {
+    std::size_t code = 0;
+    while (code < codes.size() &&
+           line.compare(at, codes[code].code.size(), codes[code].code) != 0) {
+      ++code;
+    }
+    if (code == codes.size()) {
+      out += line[at++];
+    } else {
+      out += texts[code];
+      at += codes[code].code.size();
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -43,11 +77,14 @@ std::string ExpandMacros(std::string line, const MacroValues& values) {
       values.found_diz ? std::string_view("found") : std::string_view("not found"),
       values.node,
       values.conference,
+      Or(values.virus_names, kNotNamed),
+      Or(values.duplicate_file, kNotNamed),
+      Or(values.held_cause, kNotHeld),
   };
-  for (std::size_t i = 0; i < kMacroCodes.size(); ++i) {
+  for (std::size_t i = 0; i < kFirstEvidenceCode; ++i) {
     dos::REPLACST(line, kMacroCodes[i].code, texts[i]);
   }
-  return line;
+  return ReplaceEvidence(line, std::span(texts).subspan(kFirstEvidenceCode));
 }
 
 }  // namespace sift

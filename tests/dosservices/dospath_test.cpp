@@ -167,6 +167,54 @@ TEST(DosPathDefaults, DriveMapProblemsNameEachBadEntry) {
   }
 }
 
+TEST(DosPathDefaults, DriveOfPathSaysWhatDosdrivesMakesOfThePath) {
+  TempDir dir;
+  TempDir elsewhere;  // a current directory that no drive holds
+  fs::create_directories(dir / "NODE");
+  const std::string root = dir.path().string();
+  struct Case {
+    std::optional<std::string> drives;
+    fs::path cwd;
+    const char* path;
+    char letter;
+    bool mapped;
+    std::optional<fs::path> root;  // nothing: the current directory
+    bool drives_set;
+    std::string mapped_letters;
+  };
+  const Case cases[] = {
+      {std::nullopt, dir / "NODE", "C:\\PCB\\CALLER1", 'C', false, fs::path("/"), false, ""},
+      {"", dir / "NODE", "C:\\PCB\\CALLER1", 'C', false, fs::path("/"), false, ""},
+      {" ; ;", dir / "NODE", "C:\\PCB\\CALLER1", 'C', false, fs::path("/"), false, ""},
+      // Relative and rooted texts lie on the drive of the current directory: the host root too.
+      {std::nullopt, dir / "NODE", "CALLER1", 'C', false, fs::path("/"), false, ""},
+      {std::nullopt, dir / "NODE", "\\PCB\\CALLER1", 'C', false, fs::path("/"), false, ""},
+      // Entries that are no LETTER=DIRECTORY map nothing.
+      {"C:" + root, dir / "NODE", "c:/pcb/caller1", 'C', false, fs::path("/"), true, ""},
+      {"D=" + root, dir / "NODE", "C:\\PCB\\CALLER1", 'C', false, fs::path("/"), true, "D"},
+      {"D=" + root, dir / "NODE", "d:\\PCB\\CALLER1", 'D', true, dir.path(), true, "D"},
+      {"D=" + root, dir / "NODE", "D:CALLER1", 'D', true, dir.path(), true, "D"},
+      {"D=" + root, dir / "NODE", "CALLER1", 'D', true, dir.path(), true, "D"},
+      {"C=" + root, dir / "NODE", "Q:\\X.ZIP", 'Q', false, fs::path(), true, "C"},
+      {"C=" + root, dir / "NODE", "1:\\X.ZIP", '1', false, fs::path(), true, "C"},
+      // The longest drive holding the current directory.
+      {"e=" + root + "/NODE;C=" + root, dir / "NODE", "CALLER1", 'E', true, dir / "NODE", true,
+       "CE"},
+      {"C=" + root, elsewhere.path(), "CALLER1", 0, false, std::nullopt, true, "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives.value_or("(unset)") + " " + c.cwd.string() + " " + c.path);
+    ScopedEnv drives("DOSDRIVES", c.drives);
+    ScopedCwd cwd(c.cwd);
+    const dos::PathDrive drive = dos::DriveOfPath(c.path);
+    EXPECT_EQ(drive.letter, c.letter);
+    EXPECT_EQ(drive.mapped, c.mapped);
+    EXPECT_EQ(drive.root, c.root.value_or(fs::current_path()));
+    EXPECT_EQ(drive.drives_set, c.drives_set);
+    EXPECT_EQ(drive.mapped_letters, c.mapped_letters);
+  }
+}
+
 TEST_F(DosPathTest, HostToDosPathPicksLongestDrive) {
   struct Case {
     fs::path host;

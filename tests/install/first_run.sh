@@ -12,6 +12,12 @@ prefix=$scratch/prefix
 b=$scratch/board
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# Every sample template, the sysop's too (SysVirus.Msg, SysHeld.Msg), is installed to be copied.
+source_board=$(dirname "$(realpath "$0")")/../../board
+for template in "$source_board"/*.Msg; do
+  [[ -f $prefix/share/sift/board/MSGS/$(basename "$template") ]] ||
+    { echo "template $(basename "$template") is not installed" >&2; exit 1; }
+done
 mkdir -p "$b/PCB" "$b/SIFT/BIN" "$b/UP" "$b/LOG" "$b/NODE1"
 cp "$prefix"/bin/* "$b/SIFT/BIN/"
 cp -r "$prefix/share/sift/board/." "$b/SIFT/"

@@ -11,12 +11,14 @@ namespace testing_support {
 
 ProgramRun RunBuiltProgram(std::string_view program, const std::vector<std::string>& args,
                            const std::filesystem::path& working_directory,
-                           const std::filesystem::path& output_path) {
+                           const std::filesystem::path& output_path,
+                           const std::vector<std::string>& environment) {
   std::vector<std::string> argv = {BinPath(program).string()};
   argv.insert(argv.end(), args.begin(), args.end());
   dos::HostRunOptions options;
   options.working_directory = working_directory;
   options.stdout_path = output_path;
+  options.environment_overrides = environment;
   const auto start = std::chrono::steady_clock::now();
   ProgramRun run;
   run.exit_code = dos::RunHostProgram(argv, options);

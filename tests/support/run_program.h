@@ -17,10 +17,12 @@ struct ProgramRun {
 
 // RunBuiltProgram: runs build/bin/<program> with the arguments in `working_directory`; its
 // standard output goes to `output_path` (overwritten) and is read back. The environment is
-// the test's own (set it with ScopedEnv).
+// the test's own (set it with ScopedEnv), with the "NAME=VALUE" entries of `environment` in
+// place of its own (these leave the test's environment alone, so runs may overlap).
 ProgramRun RunBuiltProgram(std::string_view program, const std::vector<std::string>& args,
                            const std::filesystem::path& working_directory,
-                           const std::filesystem::path& output_path);
+                           const std::filesystem::path& output_path,
+                           const std::vector<std::string>& environment = {});
 
 struct CaughtRun {
   int exit_code = -1;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,26 @@ class SiftBoard {
   // The standard command line: C:\UP\FILE.ZIP C:\PCB C:\SIFT plus any extra words.
   std::vector<std::string> StandardArgs(std::vector<std::string> extra = {}) const;
 
-  // Run: runs sift in C:\NODE with DOSDRIVES and DOSCONSOLE=raw set.
-  SiftResult Run(const std::vector<std::string>& args) const;
+  // MapDrive: one more drive for the runs, beside C: (a directory that several boards share).
+  void MapDrive(char letter, const std::filesystem::path& host) {
+    drives_ += ";" + std::string(1, letter) + "=" + host.string();
+  }
+
+  // Run: runs sift in C:\NODE with DOSDRIVES and DOSCONSOLE=raw set, and the "NAME=VALUE"
+  // entries of `environment`, for this run only: the test's environment is left alone, so that
+  // runs of several boards may overlap.
+  SiftResult Run(const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment = {}) const;
+
+  // Start: Run in the background; the future's get() waits for its end (so does its
+  // destruction).
+  std::future<SiftResult> Start(std::vector<std::string> args,
+                                std::vector<std::string> environment = {}) const {
+    return std::async(std::launch::async,
+                      [this, args = std::move(args), environment = std::move(environment)] {
+                        return Run(args, environment);
+                      });
+  }
 
   // ErrorLog: C:\NODE\SIFT.ERR, empty when missing.
   std::string ErrorLog() const { return Read("NODE/SIFT.ERR"); }
@@ -81,6 +100,7 @@ class SiftBoard {
 
  private:
   testing_support::TempDir temp_;
+  std::string drives_ = "C=" + temp_.path().string();
 };
 
 // FubarNumbers: the step codes of the reports in a SIFT.ERR text, in order.
@@ -204,11 +224,12 @@ inline std::vector<std::string> SiftBoard::StandardArgs(std::vector<std::string>
   return args;
 }
 
-inline SiftResult SiftBoard::Run(const std::vector<std::string>& args) const {
-  testing_support::ScopedEnv drives("DOSDRIVES", "C=" + temp_.path().string());
-  testing_support::ScopedEnv console("DOSCONSOLE", "raw");
+inline SiftResult SiftBoard::Run(const std::vector<std::string>& args,
+                                 const std::vector<std::string>& environment) const {
+  std::vector<std::string> overrides = {"DOSDRIVES=" + drives_, "DOSCONSOLE=raw"};
+  overrides.insert(overrides.end(), environment.begin(), environment.end());
   const testing_support::ProgramRun run = testing_support::RunBuiltProgram(
-      "sift", args, temp_.path() / "NODE", temp_.path() / "console.out");
+      "sift", args, temp_.path() / "NODE", temp_.path() / "console.out", overrides);
   return SiftResult{run.exit_code, run.output, run.seconds};
 }
 

@@ -24,19 +24,40 @@ TEST(UpgradeMacroLineTest, EveryPairInItsOrder) {
     const char* new_code;
   };
   const Case cases[] = {
-      {"@F_N@", "@SFILENAME@"},     {"@A_T@", "@STYPE@"},       {"@D_T@", "@SUPLDATE@"},
-      {"@T_T@", "@SUPLTIME@"},      {"@B_N@", "@SBBSNAME@"},    {"@U_N@", "@SUSERNAME@"},
-      {"@N_O_F@", "@SNUMMEMBERS@"}, {"@N_F@", "@SNEWEST@"},     {"@T_C_T@", "@STCANTEXT@"},
-      {"@O_F@", "@SOLDEST@"},       {"@P_F_S@", "@SPASSFAIL@"}, {"@R_F@", "@SFAILREASON@"},
-      {"@V_N@", "@SVERSION@"},      {"@D_L@", "@SDATELIMIT@"},  {"@F_I_F@", "@SFOUNDDIZ@"},
-      {"@N_N@", "@SNODE@"},         {"@C_N@", "@SCONFERENCE@"},
+      {"@F_N@", "@SFILENAME@"},
+      {"@A_T@", "@STYPE@"},
+      {"@D_T@", "@SUPLDATE@"},
+      {"@T_T@", "@SUPLTIME@"},
+      {"@B_N@", "@SBBSNAME@"},
+      {"@U_N@", "@SUSERNAME@"},
+      {"@N_O_F@", "@SNUMMEMBERS@"},
+      {"@N_F@", "@SNEWEST@"},
+      {"@T_C_T@", "@STCANTEXT@"},
+      {"@O_F@", "@SOLDEST@"},
+      {"@P_F_S@", "@SPASSFAIL@"},
+      {"@R_F@", "@SFAILREASON@"},
+      {"@V_N@", "@SVERSION@"},
+      {"@D_L@", "@SDATELIMIT@"},
+      {"@F_I_F@", "@SFOUNDDIZ@"},
+      {"@N_N@", "@SNODE@"},
+      {"@C_N@", "@SCONFERENCE@"},
+      // The evidence codes came later and never had a short form.
+      {"", "@SVIRUSNAME@"},
+      {"", "@SDUPEFILE@"},
+      {"", "@SHELDCAUSE@"},
   };
   ASSERT_EQ(std::size(cases), tools::kMacroCodePairs.size());
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    SCOPED_TRACE(c.old_code);
+    SCOPED_TRACE(c.new_code);
     EXPECT_EQ(tools::kMacroCodePairs[i].old_code, c.old_code);
     EXPECT_EQ(tools::kMacroCodePairs[i].code, c.new_code);
+    if (*c.old_code == '\0') {
+      // Nothing to convert: the line stays byte for byte, trailing blanks too.
+      const std::string line = std::string("x ") + c.new_code + " y @@ z  ";
+      EXPECT_EQ(tools::UpgradeMacroLine(line), line);
+      continue;
+    }
     EXPECT_EQ(tools::UpgradeMacroLine(std::string("x ") + c.old_code + " y " + c.old_code + "  "),
               std::string("x ") + c.new_code + " y " + c.new_code);
   }
@@ -57,6 +78,10 @@ TEST(UpgradeMacroLineTest, LinesAsTheSysopWritesThem) {
       {"@U_N@, @B_N@ on node @N_N@ in @C_N@  ",
        "@SUSERNAME@, @SBBSNAME@ on node @SNODE@ in @SCONFERENCE@"},
       {"@F_N@@A_T@", "@SFILENAME@@STYPE@"},
+      // Current codes, the evidence codes among them, are left as they are.
+      {"@SVIRUSNAME@ in @F_N@, matching @SDUPEFILE@ (@SHELDCAUSE@)  ",
+       "@SVIRUSNAME@ in @SFILENAME@, matching @SDUPEFILE@ (@SHELDCAUSE@)"},
+      {"Held: @SHELDCAUSE@  ", "Held: @SHELDCAUSE@  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dosservices/directory_info.h"
+#include "dosservices/directory_lock.h"
 #include "dosservices/text_lines.h"
 #include "msgbase/base_check.h"
 #include "msgbase/mbf.h"
@@ -75,8 +75,8 @@ class RejectUploadTest : public ::testing::Test {
     run->screen.SetGraphics(graphics);
     run->places.bbs_dir = "C:\\PCB\\";
     run->places.work_dir = "C:\\NODE\\SIFT.DIR";
-    // Held as the start-up holds the work directory it made.
-    run->places.work_dir_hold = dos::DirectoryHold::Open(run->places.work_dir);
+    // Locked as the start-up locks the work directory it made.
+    run->places.work_dir_lock = dos::DirectoryLock::Take(run->places.work_dir);
     run->places.caller_log_path = "C:\\LOG\\CALLER1";
     run->places.caller_log_known = true;
     run->upload.spec = "C:\\UP\\FILE.ZIP";

@@ -156,6 +156,77 @@ TEST(SetupMistakesTest, FileErrorsNameTheHostPathAndTheHostError) {
       << outcome.log_lines.front();
 }
 
+TEST(SetupMistakesTest, APathOnADriveDosdrivesDoesNotMapIsExplained) {
+  // The board is reached through the host root (DOSDRIVES unset), through D: or through C:; a
+  // program or file that the report names then lies on a drive that DOSDRIVES maps or not. A
+  // program whose directory is missing maps to no host path, so only the note tells the sysop
+  // that C:\SIFTBIN was looked for at the host root.
+  enum class Reach { kHostRoot, kDriveD, kDriveC };
+  struct Case {
+    std::string name;
+    Reach reach;
+    std::string runner;        // sshellpath=, the first program checked
+    bool plant_fail_file_dir;  // a directory where PCBFail.Txt is written: a file error
+    std::string in_report;     // the report's line naming the path, from its start
+    std::string note;          // empty: no note
+  };
+  const Case cases[] = {
+      {"program, DOSDRIVES unset", Reach::kHostRoot, "C:\\SIFTBIN\\RUNNER", false,
+       "Held for the SysOp: sshellpath= C:\\SIFTBIN\\RUNNER: No such file",
+       "DOSDRIVES is not set: C: is the host root /"},
+      {"program on C:, only D: mapped", Reach::kDriveD, "C:\\SIFTBIN\\RUNNER", false,
+       "Held for the SysOp: sshellpath= C:\\SIFTBIN\\RUNNER: No such file",
+       "DOSDRIVES does not map C: (only D:): C: is the host root /"},
+      {"program on Q:", Reach::kDriveC, "Q:\\BIN\\RUNNER", false,
+       "Held for the SysOp: sshellpath= Q:\\BIN\\RUNNER: ",
+       "DOSDRIVES does not map Q: (only C:): Q: is not a drive"},
+      {"program on a mapped drive", Reach::kDriveC, "C:\\BIN\\MISSING", false,
+       "Held for the SysOp: sshellpath= C:\\BIN\\MISSING (", ""},
+      {"file error, DOSDRIVES unset", Reach::kHostRoot, "C:\\BIN\\NORUNNER", true, "file C:\\",
+       "DOSDRIVES is not set: C: is the host root /"},
+      {"file error on a mapped drive", Reach::kDriveC, "C:\\BIN\\NORUNNER", true, "file C:\\", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SiftBoard board;
+    std::optional<std::string> drives;
+    std::string drive = "C:";
+    if (c.reach == Reach::kHostRoot) {
+      drive += board.root().string();
+      for (char& ch : drive) ch = ch == '/' ? '\\' : ch;
+    } else {
+      drives = (c.reach == Reach::kDriveD ? "D=" : "C=") + board.root().string();
+      if (c.reach == Reach::kDriveD) drive = "D:";
+    }
+    // The board's own paths all on the drive that reaches it: nothing is written outside it.
+    board.WritePcboardDat({{30, drive + "\\LOG\\CALLER"}, {179, drive + "\\PCB\\"}});
+    std::vector<std::string> config = sift_test::BaseConfigLines();
+    config.push_back("faildir=" + drive + "\\FAIL");
+    config.push_back("sshellpath=" + c.runner);
+    board.Write("SIFT/SIFT000.CFG", sift_test::ConfigText(config));
+    if (c.plant_fail_file_dir) std::filesystem::create_directory(board.Host("PCB/PCBFail.Txt"));
+    ScopedEnv sifter("SIFTER", std::nullopt);
+    const Outcome outcome =
+        RunWithDrives(board, {drive + "\\UP\\FILE.ZIP", drive + "\\PCB", drive + "\\SIFT"}, drives);
+
+    const std::string report = board.ErrorLog();
+    EXPECT_NE(report.find("\r\n" + c.in_report), std::string::npos) << report;
+    ASSERT_EQ(outcome.log_lines.size(), 1u);
+    const std::string& line = outcome.log_lines.front();
+    if (c.note.empty()) {
+      EXPECT_EQ(report.find("DOSDRIVES"), std::string::npos) << report;
+      EXPECT_EQ(outcome.console.find("DOSDRIVES"), std::string::npos);
+      EXPECT_EQ(line.find("DOSDRIVES"), std::string::npos) << line;
+    } else {
+      // Its own line in SIFT.ERR, below the one naming the path; on the screen; in the log line.
+      EXPECT_NE(report.find("\r\n" + c.note + "\r\n"), std::string::npos) << report;
+      EXPECT_LT(report.find(c.in_report), report.find(c.note)) << report;
+      EXPECT_NE(outcome.console.find(c.note + "\n\r"), std::string::npos);
+      EXPECT_NE(line.find("; " + c.note), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(SetupMistakesTest, UsageHelpAndVersion) {
   SiftBoard board;
   for (const std::vector<std::string>& args :

@@ -30,6 +30,9 @@ MacroValues SampleValues() {
   v.found_diz = true;
   v.node = "3";
   v.conference = "7";
+  v.virus_names = "Eicar-Test-Signature, Win.Test.Other";
+  v.duplicate_file = "C:\\FILES\\GAME.ZIP";
+  v.held_cause = "scanpath= C:\\BIN\\SCAN: the scanner has no virus database (exit 207)";
   return v;
 }
 
@@ -55,6 +58,9 @@ TEST(ExpandMacrosTest, EveryCodeGetsItsValue) {
       {"@SFOUNDDIZ@", "found"},
       {"@SNODE@", "3"},
       {"@SCONFERENCE@", "7"},
+      {"Virus: @SVIRUSNAME@", "Virus: Eicar-Test-Signature, Win.Test.Other"},
+      {"Matches @SDUPEFILE@", "Matches C:\\FILES\\GAME.ZIP"},
+      {"@SHELDCAUSE@", "scanpath= C:\\BIN\\SCAN: the scanner has no virus database (exit 207)"},
       {"No code here, trailing blanks kept   ", "No code here, trailing blanks kept   "},
       {"@SFILENAME@ and @SFILENAME@", "FILE.ZIP and FILE.ZIP"},
       // Case matters; unknown codes and lone @ signs stay.
@@ -82,6 +88,9 @@ TEST(ExpandMacrosTest, FailureWordsAndDefaults) {
   EXPECT_EQ(ExpandMacros("DIZ @SFOUNDDIZ@", values), "DIZ not found");
   // Values no stage has set expand to nothing.
   EXPECT_EQ(ExpandMacros("<@SNUMMEMBERS@|@STCANTEXT@>", MacroValues{}), "<|>");
+  // Evidence the run does not have says so instead of leaving a gap in the sentence.
+  EXPECT_EQ(ExpandMacros("<@SVIRUSNAME@|@SDUPEFILE@|@SHELDCAUSE@>", MacroValues{}),
+            "<not named|not named|not held>");
 }
 
 TEST(ExpandMacrosTest, BoardNameIsCutTo43Characters) {
@@ -104,6 +113,31 @@ TEST(ExpandMacrosTest, ValuesHoldingCodes) {
   EXPECT_EQ(ExpandMacros("@SUSERNAME@", values), "@SFILENAME@");
 }
 
+TEST(ExpandMacrosTest, OutsideEvidenceIsNeverExpandedFurther) {
+  // A file on the board, a scanner's name and a host error text may hold any "@S...@" text; what
+  // they insert is shown as it is, whatever code it holds.
+  struct Case {
+    const char* label;
+    void (*set)(MacroValues&, const std::string&);
+    std::string line;
+  };
+  const Case cases[] = {
+      {"virus name", [](MacroValues& v, const std::string& t) { v.virus_names = t; },
+       "@SVIRUSNAME@"},
+      {"matched file", [](MacroValues& v, const std::string& t) { v.duplicate_file = t; },
+       "@SDUPEFILE@"},
+      {"held cause", [](MacroValues& v, const std::string& t) { v.held_cause = t; },
+       "@SHELDCAUSE@"},
+  };
+  const std::string planted = "X@SFILENAME@@SUSERNAME@@SNODE@@SVIRUSNAME@@SDUPEFILE@@SHELDCAUSE@";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MacroValues values = SampleValues();
+    c.set(values, planted);
+    EXPECT_EQ(ExpandMacros(c.line, values), planted);
+  }
+}
+
 TEST(MacroTypeTest, ArchiveTypeOrExtension) {
   EXPECT_EQ(sift::MacroType(true, false, false, "EXE"), "PKZIP");  // a self-extracting ZIP
   EXPECT_EQ(sift::MacroType(false, true, false, "ARJ"), "ARJ");
@@ -114,6 +148,7 @@ TEST(MacroTypeTest, ArchiveTypeOrExtension) {
 TEST(MacroCodesTest, NoCurrentCodeHoldsAnOldOne) {
   for (const sift::MacroCode& code : sift::kMacroCodes) {
     for (const sift::MacroCode& other : sift::kMacroCodes) {
+      if (other.old_code.empty()) continue;  // a code without a short form
       SCOPED_TRACE(std::string(code.code) + " " + std::string(other.old_code));
       EXPECT_EQ(code.code.find(other.old_code), std::string_view::npos);
     }

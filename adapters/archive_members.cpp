@@ -1,8 +1,12 @@
 #include "adapters/archive_members.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <iterator>
+#include <map>
 
 #include "adapters/command_line.h"
 #include "dosservices/crc32.h"
@@ -171,18 +175,43 @@ std::optional<ArjHeader> ArjHeaderAt(std::string_view b, std::size_t p) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
   return bytes;
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int error = put < 0 ? errno : EIO;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    at += static_cast<std::size_t>(put);
+  }
+  if (::close(fd) != 0) return false;  // errno says why (a delayed write error)
+  return true;
 }
 
 std::optional<std::size_t> FindZipEnd(std::string_view b) {
@@ -405,24 +434,62 @@ bool ArjSecured(std::string_view b) {
   return (WalkArj(b).main_flags & kArjSecured) != 0;
 }
 
-std::optional<std::string> ArjFlatCopy(std::string_view b) {
-  Walk walk = WalkArj(b);
-  if (walk.damaged) return std::nullopt;
-  std::string out(b.substr(walk.first, walk.body - walk.first));
+std::vector<int> ExtractionRounds(const std::vector<std::string>& flat_names) {
+  std::map<std::string, int> seen;
+  std::vector<int> rounds;
+  rounds.reserve(flat_names.size());
+  for (const std::string& name : flat_names) {
+    if (name.empty()) {
+      rounds.push_back(0);
+      continue;
+    }
+    std::string key = name;
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    rounds.push_back(seen[key]++);
+  }
+  return rounds;
+}
+
+namespace {
+
+// The name the LZH reader writes a member under without its path: a Unix link is stored as
+// "name|target" and made as "name".
+std::string LzhFlatName(const std::string& stored) {
+  return HostName(std::string_view(stored).substr(0, stored.find('|')));
+}
+
+// The bare file name of each ARJ member in a flat copy.
+std::vector<std::string> ArjFlatNames(const Walk& walk) {
+  std::vector<std::string> names;
   int index = 0;
   for (const Span& span : walk.members) {
+    ++index;
+    std::string name = HostName(span.name);
+    if (name.empty()) name = "MEMBER." + std::to_string(index);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// ArjFlat: the flat copy of the members whose round is `round` (every member when rounds is
+// empty).
+std::string ArjFlat(std::string_view b, const Walk& walk, const std::vector<std::string>& names,
+                    const std::vector<int>& rounds, int round) {
+  std::string out(b.substr(walk.first, walk.body - walk.first));
+  for (std::size_t i = 0; i < walk.members.size(); ++i) {
+    if (!rounds.empty() && rounds[i] != round) continue;
+    const Span& span = walk.members[i];
     std::optional<ArjHeader> header = ArjHeaderAt(b, span.start);
     std::string_view basic = header->basic;
     const std::size_t first = static_cast<std::uint8_t>(basic[0]);
     std::string_view rest = basic.substr(first);
     const std::size_t name_end = rest.find('\0');
-    std::string name = HostName(rest.substr(0, name_end));
-    ++index;
-    if (name.empty()) name = "MEMBER." + std::to_string(index);
     std::string new_basic(basic.substr(0, first));
     new_basic[24] = 0;  // the name is a bare file name: no path part
     new_basic[25] = 0;
-    new_basic += name;
+    new_basic += names[i];
     new_basic += rest.substr(name_end);
     out += "\x60\xEA";
     out.push_back(static_cast<char>(new_basic.size() & 0xFF));
@@ -435,6 +502,49 @@ std::optional<std::string> ArjFlatCopy(std::string_view b) {
     out += b.substr(header->next, span.end - header->next);
   }
   out += std::string("\x60\xEA\0\0", 4);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ArjFlatCopy(std::string_view b) {
+  Walk walk = WalkArj(b);
+  if (walk.damaged) return std::nullopt;
+  return ArjFlat(b, walk, ArjFlatNames(walk), {}, 0);
+}
+
+std::optional<std::vector<int>> ArjExtractionRounds(std::string_view b) {
+  Walk walk = WalkArj(b);
+  if (walk.damaged) return std::nullopt;
+  return ExtractionRounds(ArjFlatNames(walk));
+}
+
+std::optional<std::string> ArjFlatRoundCopy(std::string_view b, const std::vector<int>& rounds,
+                                            int round) {
+  Walk walk = WalkArj(b);
+  if (walk.damaged || rounds.size() != walk.members.size()) return std::nullopt;
+  return ArjFlat(b, walk, ArjFlatNames(walk), rounds, round);
+}
+
+std::optional<std::vector<int>> LzhExtractionRounds(std::string_view b) {
+  Walk walk = WalkLzh(b);
+  if (walk.damaged) return std::nullopt;
+  std::vector<std::string> names;
+  for (const Span& span : walk.members) names.push_back(LzhFlatName(span.name));
+  return ExtractionRounds(names);
+}
+
+std::optional<std::string> LzhRoundCopy(std::string_view b, const std::vector<int>& rounds,
+                                        int round) {
+  Walk walk = WalkLzh(b);
+  if (walk.damaged || rounds.size() != walk.members.size()) return std::nullopt;
+  std::string out(b.substr(0, walk.body));
+  for (std::size_t i = 0; i < walk.members.size(); ++i) {
+    if (rounds[i] == round) {
+      out += b.substr(walk.members[i].start, walk.members[i].end - walk.members[i].start);
+    }
+  }
+  out.push_back('\0');
   return out;
 }
 

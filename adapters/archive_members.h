@@ -41,6 +41,27 @@ ArchiveListing ListArjMembers(std::string_view bytes);
 // loops on a name with a backslash, so it is only ever handed such a copy.
 std::optional<std::string> ArjFlatCopy(std::string_view bytes);
 
+// ExtractionRounds: for members in archive order, given as the names they are extracted under
+// (without paths), the round each one is extracted in: round r holds the (r+1)-th member of each
+// name (ASCII case ignored), so that no member of one round overwrites another. An empty name
+// (a directory entry) is in round 0. Every name once: all in round 0.
+std::vector<int> ExtractionRounds(const std::vector<std::string>& flat_names);
+
+// LzhExtractionRounds / ArjExtractionRounds: ExtractionRounds of an archive's members, by the
+// names the extractor writes them under (for LZH: a Unix link "name|target" is made as "name"; for
+// ARJ: the names of ArjFlatCopy); nothing when the header chain is broken.
+std::optional<std::vector<int>> LzhExtractionRounds(std::string_view bytes);
+std::optional<std::vector<int>> ArjExtractionRounds(std::string_view bytes);
+
+// LzhRoundCopy: the LZH archive with the program in front and only the members of round `round`
+// (rounds as LzhExtractionRounds gave them), byte for byte; nothing when the chain is broken.
+std::optional<std::string> LzhRoundCopy(std::string_view bytes, const std::vector<int>& rounds,
+                                        int round);
+
+// ArjFlatRoundCopy: ArjFlatCopy (below) of only the members of round `round`.
+std::optional<std::string> ArjFlatRoundCopy(std::string_view bytes, const std::vector<int>& rounds,
+                                            int round);
+
 // LzhWithoutMembers / ArjWithoutMembers: the archive with every member whose stored name is in
 // `names` cut out, everything else byte for byte as it was; nothing when the header chain is
 // broken. The archivers' own delete commands would read the names as options or wildcards, so

@@ -1,7 +1,7 @@
 // dos-arj: the ARJ archiver.
 //
-//   dos-arj e -iy ARCHIVE-or-WILDCARD [TARGET\]   extract every matching archive without paths,
-//                                                 overwriting
+//   dos-arj e -iy ARCHIVE-or-WILDCARD [TARGET\]   extract every matching archive without paths;
+//                                                 a taken name gets a distinct one
 //   dos-arj d ARCHIVE MEMBER...                   delete the matching members
 //   dos-arj a -e ARCHIVE FILE...                  add the files without their paths
 //   dos-arj c ARCHIVE -zCOMMENTFILE               replace the archive comment
@@ -9,8 +9,9 @@
 // Member names are matched as DOS wildcards, ASCII case ignored, against the name without its
 // path. Members are deleted by the adapter itself, never by arj, which would read a member name
 // as its options. The real tool never prompts (-y). Exit code: 0 done, arj's own code when it
-// fails (3 = CRC error, 2 = fatal error such as a truncated archive, 4 = a secured archive
-// cannot be changed), else one of exit_codes.h.
+// judges the archive (3 = CRC error, 2 = fatal error such as a truncated archive, 4 = a secured
+// archive cannot be changed; tool_codes.h), kExitDamaged, else a fault code of exit_codes.h.
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -96,7 +97,7 @@ int Run(const std::vector<std::string>& args) {
     // Deleted here, not by the real tool: arj reads "-hc..." in a member name as its option to
     // run a command, and "--" does not end its options.
     auto bytes = adapters::ReadWholeFile(*archive);
-    if (!bytes) return adapters::kExitFileError;
+    if (!bytes) return adapters::ReadFault(*archive);
     std::vector<std::string> members;
     for (std::size_t i = 1; i < names.size(); ++i) {
       for (std::string& m :
@@ -118,8 +119,7 @@ int Run(const std::vector<std::string>& args) {
         std::fputs("dos-arj: ARJ archive is damaged: its header chain is broken\n", stderr);
         return adapters::kExitDamaged;
       }
-      return adapters::WriteWholeFile(copy, *changed) ? adapters::kExitOk
-                                                      : adapters::kExitFileError;
+      return adapters::WriteCopy(copy, *changed);
     });
   }
 
@@ -137,27 +137,27 @@ int Run(const std::vector<std::string>& args) {
       // The path is absolute, so it never begins with "-" or arj's list-file mark "!"; arj would
       // still read "*" and "?" in it as wildcards.
       if (file->string().find_first_of("*?") != std::string::npos) {
-        std::fprintf(stderr, "dos-arj: cannot add a file whose name holds * or ?: %s\n",
-                     names[i].c_str());
-        return adapters::kExitUsage;
+        return adapters::Fault(adapters::kExitUsage,
+                               "cannot add a file whose name holds * or ?: " + file->string());
       }
       tail.push_back(file->string());
     }
   }
   return adapters::ChangeArchive(*archive, "ARCHIVE.ARJ", [&](const fs::path& copy) {
     std::error_code ec;
-    if (comment && !fs::copy_file(*comment, copy.parent_path() / kCommentCopy, ec))
-      return adapters::kExitFileError;
+    if (comment && !fs::copy_file(*comment, copy.parent_path() / kCommentCopy, ec)) {
+      return adapters::Fault(
+          ec.value() == ENOSPC ? adapters::kExitDiskFull : adapters::kExitFileError,
+          "cannot copy " + comment->string() + " to " +
+              (copy.parent_path() / kCommentCopy).string() + ": " + ec.message());
+    }
     std::vector<std::string> argv_out = {"arj", commenting ? "c" : "a", "-y"};
     if (!commenting) argv_out.push_back("-e");
     argv_out.push_back(copy.string());
     argv_out.insert(argv_out.end(), tail.begin(), tail.end());
     dos::HostRunOptions options;
     options.working_directory = copy.parent_path();
-    adapters::ToolRun run = adapters::RunTool(argv_out, options);
-    if (run.stopped != dos::RunStop::kNone)
-      return adapters::StoppedExitCode("dos-arj", run.stopped);
-    return run.code;
+    return adapters::Finish(adapters::RunTool(argv_out, options));
   });
 }
 

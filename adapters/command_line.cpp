@@ -1,6 +1,10 @@
 #include "adapters/command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "adapters/exit_codes.h"
@@ -11,11 +15,6 @@
 namespace adapters {
 
 namespace fs = std::filesystem;
-
-int ToolExitCode(int run_result) {
-  if (run_result < 0) return kExitToolMissing;
-  return run_result;
-}
 
 bool IsOption(std::string_view text) {
   return !text.empty() && (text.front() == '-' || text.front() == '/');
@@ -67,6 +66,16 @@ std::optional<fs::path> ResolveExistingFile(std::string_view dos_name) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(resolved.host, ec))) return std::nullopt;
   return resolved.host;
+}
+
+std::string NotFoundDetail(std::string_view dos_name) {
+  dos::ResolvedPath resolved = dos::ResolvePath(dos_name);
+  if (resolved.error != 0) return " (its drive or a directory on the way is missing)";
+  struct stat st {};
+  if (lstat(resolved.host.c_str(), &st) != 0) {
+    return " (host path " + resolved.host.string() + ": " + std::strerror(errno) + ")";
+  }
+  return " (host path " + resolved.host.string() + ": not a regular file)";
 }
 
 std::vector<fs::path> ExpandFiles(std::string_view dos_spec) {

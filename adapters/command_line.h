@@ -32,6 +32,11 @@ std::optional<std::filesystem::path> ResolveDirectory(std::string_view dos_dir);
 // ResolveExistingFile: the host path of a DOS file name that exists as a regular file.
 std::optional<std::filesystem::path> ResolveExistingFile(std::string_view dos_name);
 
+// NotFoundDetail: why a DOS name names no regular file, for a fault report: " (host path
+// /srv/bbs/UP/X.ZIP: No such file or directory)", " (its drive or a directory on the way is
+// missing)", " (host path ...: not a regular file)".
+std::string NotFoundDetail(std::string_view dos_name);
+
 // ExpandFiles: the host paths of the regular files that a DOS name or wildcard names, in sorted
 // order (directories and symbolic links are never returned; hidden names are included).
 std::vector<std::filesystem::path> ExpandFiles(std::string_view dos_spec);

@@ -3,9 +3,8 @@
 //   dos-delf DIR\*.*...
 //
 // Deletes the files that each DOS name or wildcard matches (hidden and read-only ones too);
-// directories and symbolic links are left alone. Exit code: 0, or 1 when a file could not be
-// deleted, kExitUsage without arguments.
-#include <cstdio>
+// directories and symbolic links are left alone. Exit code: 0; kExitFileError (a fault) when a
+// file could not be deleted, kExitUsage without arguments.
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +20,7 @@ constexpr adapters::Adapter kAdapter = {
     .usage = "usage: dos-delf DIR\\*.*...\n",
     .help =
         "Deletes the files that each DOS name or wildcard matches (hidden and read-only "
-        "ones too);\ndirectories and symbolic links are left alone. Exit 0, or 1 when a "
+        "ones too);\ndirectories and symbolic links are left alone. Exit 0, or 203 when a "
         "file could not be deleted.\n",
 };
 
@@ -33,9 +32,9 @@ int Run(const std::vector<std::string>& args) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
       if (ec) {
-        std::fprintf(stderr, "dos-delf: cannot delete %s\n",
-                     adapters::Printable(file.string()).c_str());
-        code = 1;
+        code = adapters::Fault(
+            adapters::kExitFileError,
+            "cannot delete " + adapters::Printable(file.string()) + ": " + ec.message());
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace adapters {
@@ -20,8 +21,15 @@ int ModifyArchive(
     const std::function<std::vector<std::string>(const std::filesystem::path&)>& make_command);
 
 // ChangeArchive: the same for a change made in-process: `change` edits the
-// staged copy and returns 0 or an exit code.
+// staged copy and returns 0 or an exit code. A copy or rename that fails is a fault, reported
+// with its reason (Fault() of run_adapter.h: 203, or 206 when the disk is full).
 int ChangeArchive(const std::filesystem::path& archive, const std::string& fixed_name,
                   const std::function<int(const std::filesystem::path&)>& change);
+
+// WriteCopy: replaces a staged copy's bytes; 0, or a reported fault (203, 206 disk full).
+int WriteCopy(const std::filesystem::path& copy, std::string_view bytes);
+
+// ReadFault: reports that a file could not be read (errno says why); 203.
+int ReadFault(const std::filesystem::path& file);
 
 }  // namespace adapters

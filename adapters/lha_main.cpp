@@ -1,15 +1,15 @@
 // dos-lha: the LHA archiver.
 //
-//   dos-lha e /m ARCHIVE-or-WILDCARD [TARGET\]   extract every matching archive without paths,
-//                                               overwriting (lhasa)
+//   dos-lha e /m ARCHIVE-or-WILDCARD [TARGET\]   extract every matching archive without paths
+//                                               (lhasa); a taken name gets a distinct one
 //   dos-lha d -m ARCHIVE MEMBER...              delete the matching members
 //   dos-lha a ARCHIVE FILE...                   add the files without their paths (jlha)
 //
 // Member names are matched as DOS wildcards, ASCII case ignored, against the name without its
 // path. Members are deleted by the adapter itself (the LZH writer would read a member called
-// "-x" as an option). Exit code: 0 done; lhasa's own code when it fails; else one of
-// exit_codes.h (kExitDamaged also when the headers run past the end of the file, which lhasa
-// itself lets pass). The LZH writer always exits with 0, so its result is checked by reading the
+// "-x" as an option). Exit code: 0 done; lhasa's own code when it finds damage; kExitDamaged
+// when the headers run past the end of the file (which lhasa itself lets pass); else a fault code
+// of exit_codes.h. The LZH writer always exits with 0, so its result is checked by reading the
 // archive's headers again: a file missing after an add, or a member lost, gives 1.
 #include <cstdio>
 #include <string>
@@ -55,15 +55,14 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 int AddWithWriter(const fs::path& copy, const std::string& name,
                   const fs::path& working_directory) {
   auto before_bytes = adapters::ReadWholeFile(copy);
-  if (!before_bytes) return adapters::kExitFileError;
+  if (!before_bytes) return adapters::ReadFault(copy);
   const std::vector<std::string> before = adapters::ListLzhMembers(*before_bytes).names;
   dos::HostRunOptions options;
   options.working_directory = working_directory;
   adapters::ToolRun run = adapters::RunTool({"jlha", "a", copy.string(), name}, options);
-  if (run.stopped != dos::RunStop::kNone) return adapters::StoppedExitCode("dos-lha", run.stopped);
-  if (run.code != 0) return run.code;
+  if (run.code != 0) return adapters::Finish(run);
   auto bytes = adapters::ReadWholeFile(copy);
-  if (!bytes) return adapters::kExitFileError;
+  if (!bytes) return adapters::ReadFault(copy);
   adapters::ArchiveListing after = adapters::ListLzhMembers(*bytes);
   if (after.damaged) return adapters::kExitDamaged;
   if (!Contains(after.names, name)) {
@@ -107,7 +106,7 @@ int Run(const std::vector<std::string>& args) {
   if (!archive) return adapters::kExitNotFound;
   if (deleting) {
     auto bytes = adapters::ReadWholeFile(*archive);
-    if (!bytes) return adapters::kExitFileError;
+    if (!bytes) return adapters::ReadFault(*archive);
     adapters::ArchiveListing listing = adapters::ListLzhMembers(*bytes);
     std::vector<std::string> members;
     for (std::size_t i = 1; i < names.size(); ++i) {
@@ -119,15 +118,14 @@ int Run(const std::vector<std::string>& args) {
     }
     return adapters::ChangeArchive(*archive, "ARCHIVE.LZH", [&](const fs::path& copy) {
       auto copy_bytes = adapters::ReadWholeFile(copy);
-      if (!copy_bytes) return adapters::kExitFileError;
+      if (!copy_bytes) return adapters::ReadFault(copy);
       auto changed = adapters::LzhWithoutMembers(*copy_bytes, members);
       if (!changed) {
         std::fputs("dos-lha: LZH archive is damaged: its headers run past the end of the file\n",
                    stderr);
         return adapters::kExitDamaged;
       }
-      return adapters::WriteWholeFile(copy, *changed) ? adapters::kExitOk
-                                                      : adapters::kExitFileError;
+      return adapters::WriteCopy(copy, *changed);
     });
   }
   // Adding: the writer stores the name as given, so it runs in the file's own directory.
@@ -138,9 +136,8 @@ int Run(const std::vector<std::string>& args) {
     const std::string name = file->filename().string();
     if (name.front() == '-') {
       // The LZH writer would take it for an option.
-      std::fprintf(stderr, "dos-lha: cannot add a file whose name begins with -: %s\n",
-                   name.c_str());
-      return adapters::kExitUsage;
+      return adapters::Fault(adapters::kExitUsage,
+                             "cannot add a file whose name begins with -: " + file->string());
     }
     int code = adapters::ChangeArchive(*archive, "ARCHIVE.LZH", [&](const fs::path& copy) {
       return AddWithWriter(copy, name, file->parent_path());

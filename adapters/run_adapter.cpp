@@ -1,16 +1,21 @@
 #include "adapters/run_adapter.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "adapters/command_line.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
 #include "dosservices/program_help.h"
+#include "dosservices/tool_report.h"
 
 namespace adapters {
 
 namespace {
+
+const char* g_program = "adapter";
+bool g_fault_reported = false;
 
 constexpr std::string_view kTimeLimitHelp =
     "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300)";
@@ -46,26 +51,51 @@ int RunAdapter(int argc, char** argv, const Adapter& adapter,
           dos::AnswerHelpOrVersion(argc, argv, {adapter.program, help, SIFT_ADAPTERS_VERSION})) {
     return *done;
   }
+  g_program = adapter.program;
+  int code = 0;
   if (adapter.limits != ToolLimits::kNone) {
-    if (auto bad = LimitSettingsError()) return Usage(adapter, *bad);
+    if (auto bad = LimitSettingsError()) code = Usage(adapter, *bad);
   }
-  return run(Args(argc, argv));
+  if (code == 0) code = run(Args(argc, argv));
+  if (dos::IsToolFault(code) && !g_fault_reported) {
+    // Every fault names a reason in the report; this is the last resort.
+    Fault(code, dos::ToolFaultMeaning(code));
+  }
+  return code;
+}
+
+const char* ProgramName() {
+  return g_program;
+}
+
+std::string ErrnoText(int error) {
+  return std::strerror(error);
+}
+
+int Fault(int code, std::string_view why) {
+  std::fprintf(stderr, "%s: %.*s\n", g_program, static_cast<int>(why.size()), why.data());
+  std::fflush(stderr);
+  dos::WriteToolReport("fault", std::string(g_program) + ": " + std::string(why));
+  g_fault_reported = true;
+  return code;
 }
 
 int Usage(const Adapter& adapter, std::string_view why) {
-  if (!why.empty()) {
-    std::fprintf(stderr, "%s: %.*s\n", adapter.program, static_cast<int>(why.size()), why.data());
+  const std::string reason = why.empty() ? "the command line does not fit" : std::string(why);
+  if (dos::IsToolFault(adapter.usage_exit_code)) {
+    Fault(adapter.usage_exit_code, reason);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", adapter.program, reason.c_str());
   }
   std::fputs(adapter.usage, stderr);
   return adapter.usage_exit_code;
 }
 
-std::optional<std::filesystem::path> FindFile(const Adapter& adapter, std::string_view what,
+std::optional<std::filesystem::path> FindFile(const Adapter& /*adapter*/, std::string_view what,
                                               const std::string& dos_name) {
   std::optional<std::filesystem::path> file = ResolveExistingFile(dos_name);
   if (!file) {
-    std::fprintf(stderr, "%s: %.*s not found: %s\n", adapter.program, static_cast<int>(what.size()),
-                 what.data(), dos_name.c_str());
+    Fault(kExitNotFound, std::string(what) + " not found: " + dos_name + NotFoundDetail(dos_name));
   }
   return file;
 }

@@ -7,6 +7,10 @@
 //
 //   dos-zip: unknown option -q
 //   usage: dos-zip -d ARCHIVE MEMBER... | -a ARCHIVE FILE...
+//
+// Every exit with a fault code (200-255, exit_codes.h) goes with a "fault" line in the tool
+// report (dosservices/tool_report.h): Fault() writes it with the reason; should an adapter end
+// with a fault code without one, RunAdapter writes the code's general meaning.
 #pragma once
 
 #include <filesystem>
@@ -41,13 +45,23 @@ struct Adapter {
 int RunAdapter(int argc, char** argv, const Adapter& adapter,
                const std::function<int(std::vector<std::string>)>& run);
 
+// Fault: the adapter could not do its job: "<program>: <why>" goes to standard error and, as
+// "fault: <program>: <why>", into the tool report; gives `code` (a fault code, 200-255).
+int Fault(int code, std::string_view why);
+
+// ProgramName: the running adapter's name ("dos-unzip"; set by RunAdapter).
+const char* ProgramName();
+
+// ErrnoText: the host's text for an errno value ("No such file or directory").
+std::string ErrnoText(int error);
+
 // Usage: reports a command line that does not fit ("<program>: <why>", then the usage, on
 // standard error; the usage alone when `why` is empty) and gives the adapter's usage exit code.
 int Usage(const Adapter& adapter, std::string_view why);
 
 // FindFile: the host path of a DOS file name that must exist as a regular file
 // (ResolveExistingFile); when it does not, "<program>: <what> not found: <name>" goes to standard
-// error and the caller ends with kExitNotFound.
+// error and the tool report (Fault), and the caller ends with kExitNotFound.
 std::optional<std::filesystem::path> FindFile(const Adapter& adapter, std::string_view what,
                                               const std::string& dos_name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -48,16 +49,62 @@ std::vector<fs::path> NamedDatabases(const std::vector<std::string>& options) {
   return paths;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 24> kSignatureExtensions = {
+    ".cvd", ".cld", ".cud", ".ndb", ".ndu", ".hdb",  ".hsb", ".hdu",
+    ".hsu", ".mdb", ".msb", ".mdu", ".msu", ".ldb",  ".ldu", ".idb",
+    ".cdb", ".pdb", ".gdb", ".wdb", ".yar", ".yara", ".cbc", ".crb"};
+
+bool SignatureExtension(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  return std::find(kSignatureExtensions.begin(), kSignatureExtensions.end(), ext) !=
+         kSignatureExtensions.end();
+}
+
+// A signed database file (.cvd, .cld, .cud) begins with a 512-byte header "ClamAV-VDB:...".
+std::optional<std::string> SignedFileProblem(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext != ".cvd" && ext != ".cld" && ext != ".cud") return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  char head[11] = {};
+  in.read(head, sizeof head);
+  if (!in || std::string_view(head, sizeof head) != "ClamAV-VDB:") {
+    return file.string() + " is damaged (no ClamAV-VDB header)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> DatabaseProblem(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return path.string() + " does not exist";
+  if (fs::is_regular_file(status)) return SignedFileProblem(path);
+  if (!fs::is_directory(status)) return path.string() + " is no database file or directory";
+  bool any = false;
+  for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::error_code kind_ec;
+    if (!SignatureExtension(it->path()) || !it->is_regular_file(kind_ec)) continue;
+    any = true;
+    if (auto problem = SignedFileProblem(it->path())) return problem;
+  }
+  if (ec) return path.string() + " cannot be read: " + ec.message();
+  if (!any) return path.string() + " holds no signature file";
+  return std::nullopt;
+}
+
+bool TestSignatureOnlyAllowed() {
+  std::optional<std::string> value = dos::GetEnv(kTestSignatureOnlyVariable);
+  return value && value->size() == 3 && (((*value)[0] | 0x20) == 'y') &&
+         (((*value)[1] | 0x20) == 'e') && (((*value)[2] | 0x20) == 's');
+}
+
 bool HoldsRealDatabase(const fs::path& path) {
-  static constexpr std::array<std::string_view, 24> kSignatureExtensions = {
-      ".cvd", ".cld", ".cud", ".ndb", ".ndu", ".hdb",  ".hsb", ".hdu",
-      ".hsu", ".mdb", ".msb", ".mdu", ".msu", ".ldb",  ".ldu", ".idb",
-      ".cdb", ".pdb", ".gdb", ".wdb", ".yar", ".yara", ".cbc", ".crb"};
   auto signatures = [](const fs::path& file) {
-    const std::string ext = file.extension().string();
-    return file.filename() != kSignatureFile &&
-           std::find(kSignatureExtensions.begin(), kSignatureExtensions.end(), ext) !=
-               kSignatureExtensions.end();
+    return file.filename() != kSignatureFile && SignatureExtension(file);
   };
   std::error_code ec;
   if (fs::is_regular_file(path, ec)) return signatures(path);

@@ -6,13 +6,18 @@
 // is scanned, subdirectories included. A running clamd is used through clamdscan (clamd.h),
 // else clamscan with explicit limits (scan_options.h). The options (scanparms=) must begin with
 // "-"; their words are matched without regard to case. Symbolic links are never followed. What
-// cannot be scanned in full counts as infected: a file or archive past the limits, and a scan
-// stopped at the time limit. Without a virus database beyond the suite's test signature, a
-// warning goes to standard output and error. Exit code: 1 when anything is infected, 0 when all
-// is clean, 2 on a scanner error (also a bad command line).
+// cannot be scanned in full counts as infected: a file or archive past the limits. Without a
+// virus database beyond the suite's test signature the scan is refused (207), unless
+// SIFT_SCAN_TEST_SIGNATURE_ONLY=yes (scan_database.h): then a warning goes to standard output
+// and error. Exit code: 1 when anything is infected (each distinct virus name also goes into the
+// tool report as a "virus:" line), 0 when all is clean, a fault code (200-255) when the scan
+// could not be done: a bad command line (200), the directory not found (201), the scanner missing
+// (204), past the time limit (205), no or a damaged database (207), a scanner error (208).
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapters/clamd.h"
@@ -22,12 +27,13 @@
 #include "adapters/scan_options.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
+#include "dosservices/tool_report.h"
 
 namespace {
 
 constexpr int kClean = 0;
 constexpr int kInfected = 1;
-constexpr int kScanError = 2;
+constexpr const char* kSystemDatabase = "/var/lib/clamav";
 
 constexpr adapters::Adapter kAdapter = {
     .program = "dos-scan",
@@ -35,10 +41,11 @@ constexpr adapters::Adapter kAdapter = {
     .help =
         "Scans the files that the wildcard names (with *.* the whole directory tree) with "
         "ClamAV:\nclamdscan when a clamd answers, else clamscan. Exit 1 when anything is "
-        "infected or could not\nbe scanned in full, 0 when all is clean, 2 on an error.\n",
+        "infected or could not\nbe scanned in full, 0 when all is clean, 200-255 when the "
+        "scan could not be done\n(207: no virus database; SIFT_SCAN_TEST_SIGNATURE_ONLY=yes "
+        "scans with the test signature).\n",
     .holds_back_termination = true,
     .limits = adapters::ToolLimits::kTime,
-    .usage_exit_code = kScanError,
 };
 
 // ClamdToUse: the daemon's settings when it can do this scan (see clamd.h): it answers, fails
@@ -71,6 +78,37 @@ std::optional<adapters::ClamdSettings> ClamdToUse(const std::vector<std::string>
   return clamd;
 }
 
+// FoundName: the virus name of a scanner line "<path>: <name> FOUND"; empty for other lines.
+std::string FoundName(std::string_view line) {
+  constexpr std::string_view kFound = " FOUND";
+  if (line.size() <= kFound.size() || line.substr(line.size() - kFound.size()) != kFound) {
+    return {};
+  }
+  line.remove_suffix(kFound.size());
+  const std::size_t colon = line.rfind(": ");
+  if (colon == std::string_view::npos) return {};
+  return std::string(line.substr(colon + 2));
+}
+
+// Viruses: the distinct names the scanner found, in the order it found them.
+class Viruses {
+ public:
+  void Add(std::string name) {
+    if (name.empty() || names_.size() >= kMostNames || !seen_.insert(name).second) return;
+    names_.push_back(std::move(name));
+  }
+  bool any() const { return !names_.empty(); }
+  // Report: one "virus:" line of the tool report per name.
+  void Report() const {
+    for (const std::string& name : names_) dos::WriteToolReport("virus", name);
+  }
+
+ private:
+  static constexpr std::size_t kMostNames = 1000;
+  std::vector<std::string> names_;
+  std::set<std::string> seen_;
+};
+
 int Run(std::vector<std::string> args) {
   if (args.empty()) return adapters::Usage(kAdapter, "a directory and wildcard expected");
   const std::string spec = args.back();
@@ -85,7 +123,12 @@ int Run(std::vector<std::string> args) {
       return adapters::Usage(kAdapter, "the scanner would scan nothing: " + option);
   }
   auto dir = adapters::ResolveDirectory(adapters::DirectoryPart(spec));
-  if (!dir) return adapters::Usage(kAdapter, "directory not found: " + spec);
+  if (!dir) {
+    const std::string dos_dir = adapters::DirectoryPart(spec);
+    return adapters::Fault(adapters::kExitNotFound,
+                           "directory to scan not found: " + spec +
+                               adapters::NotFoundDetail(dos_dir.empty() ? "." : dos_dir));
+  }
 
   const std::string mask = adapters::MaskPart(spec);
   const bool whole_tree = mask == "*.*" || mask == "*";
@@ -99,27 +142,51 @@ int Run(std::vector<std::string> args) {
 
   std::vector<std::string> command;
   bool real_database = false;
+  std::vector<std::string> looked;  // where the databases were looked for
+  std::optional<std::string> problem;
   std::optional<adapters::ClamdSettings> clamd = ClamdToUse(options);
   if (clamd) {
     command = {"clamdscan", "--config-file=" + clamd->config.string(), "--fdpass"};
     command.insert(command.end(), options.begin(), options.end());
     real_database = adapters::HoldsRealDatabase(clamd->database_dir);
+    looked.push_back("clamd's DatabaseDirectory " + clamd->database_dir.string() + " (" +
+                     clamd->config.string() + ")");
+    problem = adapters::DatabaseProblem(clamd->database_dir);
   } else {
     command = {"clamscan", "--follow-dir-symlinks=0", "--follow-file-symlinks=0"};
     if (auto own = adapters::OwnSignatureFile()) command.push_back("--database=" + own->string());
     for (const auto& named : adapters::NamedDatabases(options)) {
       real_database = real_database || adapters::HoldsRealDatabase(named);
+      looked.push_back(named.string() + " (scanparms=)");
+      if (!problem) problem = adapters::DatabaseProblem(named);
     }
     if (!adapters::NamesDatabase(options)) {
-      if (auto system = adapters::SystemDatabaseDir()) {
+      if (auto system = adapters::SystemDatabaseDir(kSystemDatabase)) {
+        looked.push_back(kSystemDatabase);
         command.push_back("--database=" + system->string());
         real_database = true;
+        problem = adapters::DatabaseProblem(*system);
+      } else {
+        looked.push_back(std::string(kSystemDatabase) + " (no .cvd, .cld or .cud file)");
       }
     }
     for (std::string& option : adapters::ScanLimitOptions(options)) command.push_back(option);
     if (whole_tree) command.push_back("--recursive");
   }
+  std::string where;
+  for (const std::string& place : looked) where += (where.empty() ? "" : ", ") + place;
+  if (problem) {
+    return adapters::Fault(adapters::kExitNoDatabase, "the virus database cannot be used: " +
+                                                          *problem + "; looked in " + where);
+  }
   if (!real_database) {
+    if (!adapters::TestSignatureOnlyAllowed()) {
+      return adapters::Fault(adapters::kExitNoDatabase,
+                             "no virus database beyond the suite's test signature; looked in " +
+                                 where + "; run freshclam (see docs/adapters.md), or set " +
+                                 adapters::kTestSignatureOnlyVariable +
+                                 "=yes to scan with the test signature alone");
+    }
     // A sysop must not take a scan with the test signature alone for protection.
     const char* warning =
         "dos-scan: WARNING: no virus database is loaded, only the suite's test signature; "
@@ -130,14 +197,16 @@ int Run(std::vector<std::string> args) {
   }
   command.push_back("--");
   command.insert(command.end(), targets.begin(), targets.end());
-  adapters::ToolRun run = adapters::RunTool(command, {});
-  if (run.stopped != dos::RunStop::kNone) {
-    adapters::StoppedExitCode(kAdapter.program, run.stopped);
-    // A scan that could not finish has not shown the upload clean.
+  Viruses viruses;
+  adapters::ToolRun run = adapters::RunTool(
+      command, {}, {}, 0, [&viruses](std::string_view line) { viruses.Add(FoundName(line)); });
+  viruses.Report();
+  // Whatever else went wrong, a virus found is the verdict.
+  if (viruses.any() || run.code == kInfected) {
+    if (!viruses.any()) dos::WriteToolReport("virus", "(the scanner named none)");
     return kInfected;
   }
-  if (run.code == kClean || run.code == kInfected) return run.code;
-  return kScanError;
+  return adapters::Finish(run);
 }
 
 }  // namespace

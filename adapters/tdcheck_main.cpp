@@ -4,7 +4,8 @@
 //
 // Checks the 12-byte header of each matching image (td0_header.h) in sorted order and stops at
 // the first bad one. Exit code: 0 when every image is good or none matches, 1 for a bad image,
-// kExitUsage without an argument.
+// kExitFileError when an image cannot be read, kExitUsage without an argument.
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -30,6 +31,12 @@ int Run(const std::vector<std::string>& args) {
   for (const std::string& spec : args) {
     for (const std::filesystem::path& image : adapters::ExpandFiles(spec)) {
       std::ifstream in(image, std::ios::binary);
+      if (!in) {
+        const int error = errno;
+        return adapters::Fault(adapters::kExitFileError, "cannot read " +
+                                                             adapters::Printable(image.string()) +
+                                                             ": " + adapters::ErrnoText(error));
+      }
       std::string header(12, '\0');
       in.read(header.data(), static_cast<std::streamsize>(header.size()));
       header.resize(static_cast<std::size_t>(in.gcount()));

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dosservices/process.h"
@@ -36,19 +38,33 @@ std::uint64_t ExtractLimitBytes(std::uint64_t archive_bytes);
 std::uint64_t TreeSize(const std::filesystem::path& dir);
 
 struct ToolRun {
-  int code = 0;  // the tool's exit code (see ToolExitCode); meaningless when stopped
+  // The adapter's code for the run: 0, the real tool's own code when it judges the archive
+  // (tool_codes.h), kExitDamaged past the size cap, or a fault code (200-255): the tool could
+  // not be started (204), ran past the time limit (205), filled the disk (206), was killed by a
+  // signal (255), was stopped by a termination signal (210), or answered a code that means it
+  // could not do its job.
+  int code = 0;
+  int tool_code = -1;  // what the real tool answered itself (0-255); -1 when it did not
   dos::RunStop stopped = dos::RunStop::kNone;
+  std::string fault;                // with a fault code: why, naming the tool and where it worked
+  std::string damage;               // past the size cap: the message that says so
   std::string transcript;           // what the tool printed, as it printed it (the first MiB)
   bool transcript_complete = true;  // false when it printed more than that
 };
 
 // RunTool: runs a real tool within the time limit, its output blanked; with `cap_dir` also stops it
 // when the files below `cap_dir` pass `cap_bytes` (which is also the largest file it may write).
+// `line` (when given) gets every line the tool prints, whole, without its line end.
 ToolRun RunTool(const std::vector<std::string>& argv, const dos::HostRunOptions& options,
-                const std::filesystem::path& cap_dir = {}, std::uint64_t cap_bytes = 0);
+                const std::filesystem::path& cap_dir = {}, std::uint64_t cap_bytes = 0,
+                const std::function<void(std::string_view)>& line = {});
 
-// StoppedExitCode: reports a stopped run on standard error and gives the adapter's exit code for
-// it (kExitTimeLimit, kExitDamaged for a size cap, kExitFileError for a termination signal).
-int StoppedExitCode(const char* program, dos::RunStop stopped, std::uint64_t cap_bytes = 0);
+// Finish: what an adapter does with a run that ends it: a fault is reported (Fault() of
+// run_adapter.h: standard error and the tool report), a run past the size cap says so on
+// standard error; gives run.code.
+int Finish(const ToolRun& run);
+
+// DiskFull: true when the file system holding `dir` has no more than 1 MiB left for us.
+bool DiskFull(const std::filesystem::path& dir);
 
 }  // namespace adapters

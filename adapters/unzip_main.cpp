@@ -3,9 +3,11 @@
 //   dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\]
 //
 // Every archive that the DOS name or wildcard matches is extracted, without paths, into the
-// target directory (default: the current one), overwriting; member dates are kept. Exit code:
-// 0 when every archive extracted cleanly, else the highest code of Info-ZIP unzip (2 = a damaged
-// member, 9 = not a ZIP archive, ...) or of exit_codes.h.
+// target directory (default: the current one); member dates are kept. Nothing is overwritten: a
+// member whose name is taken there gets a distinct name (safe_move.h), so -o is accepted and
+// changes nothing. Exit code: 0 when every archive extracted cleanly, else the highest code of
+// Info-ZIP unzip (2 = a damaged member, 9 = not a ZIP archive, ...) or kExitDamaged; a fault
+// code of exit_codes.h (200-255) when an archive could not be extracted, which stops the run.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,8 +24,9 @@ constexpr adapters::Adapter kAdapter = {
     .usage = "usage: dos-unzip [-o] ARCHIVE-or-WILDCARD [TARGET\\]\n",
     .help =
         "Extracts every matching ZIP archive without paths into TARGET\\ (default: the "
-        "current\ndirectory), overwriting, with Info-ZIP unzip. Exit 0 when every archive "
-        "extracted cleanly.\n",
+        "current\ndirectory) with Info-ZIP unzip; a member whose name is taken gets a distinct "
+        "name (EVIL~1.COM).\nExit 0 when every archive extracted cleanly, 200-255 when it "
+        "could not be done.\n",
     .holds_back_termination = true,
     .limits = adapters::ToolLimits::kTimeAndSize,
 };
@@ -32,7 +35,8 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> names;
   for (const std::string& arg : args) {
     if (adapters::IsOption(arg)) {
-      // Overwriting is what the suite needs, and it is always done.
+      // "Overwrite" is what sift asks; nothing is ever overwritten (a taken name gets a
+      // distinct one), which also never asks.
       if (!dos::EqualsIgnoringCase(arg, "-o"))
         return adapters::Usage(kAdapter, "unknown option " + arg);
       continue;

@@ -4,8 +4,8 @@
 //                                  case ignored, matched against the name without its path)
 //   dos-zip -a ARCHIVE FILE...     adds the files, stored without their paths
 //
-// Exit code: 0 done; Info-ZIP zip's own code when it fails; 12 when no member matches (zip's
-// "nothing to do"); else one of exit_codes.h.
+// Exit code: 0 done; Info-ZIP zip's own code when it judges the archive (tool_codes.h); 12 when
+// no member matches (zip's "nothing to do"); else a fault code of exit_codes.h.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,7 +55,7 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> arguments;
   if (command == 'd') {
     auto bytes = adapters::ReadWholeFile(*archive);
-    if (!bytes) return adapters::kExitFileError;
+    if (!bytes) return adapters::ReadFault(*archive);
     adapters::ArchiveListing listing = adapters::ListZipMembers(*bytes);
     for (std::size_t i = 1; i < names.size(); ++i) {
       for (std::string& member : adapters::MatchMembers(listing.names, names[i])) {

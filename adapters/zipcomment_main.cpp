@@ -3,9 +3,9 @@
 //   dos-zipcomment -s COMMENTFILE ARCHIVE
 //
 // The archive's comment is replaced by the bytes of the comment file, exactly as they are.
-// Exit code: 0 done, else one of exit_codes.h (kExitDamaged: the archive has no ZIP end record).
+// Exit code: 0 done, kExitDamaged when the archive has no ZIP end record, else a fault code of
+// exit_codes.h.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,24 +33,22 @@ int Run(const std::vector<std::string>& args) {
   auto comment_file = adapters::ResolveExistingFile(args[1]);
   auto archive = adapters::ResolveExistingFile(args[2]);
   if (!comment_file || !archive) {
-    std::fprintf(stderr, "dos-zipcomment: not found: %s\n",
-                 (!comment_file ? args[1] : args[2]).c_str());
-    return adapters::kExitNotFound;
+    const std::string& missing = !comment_file ? args[1] : args[2];
+    return adapters::Fault(adapters::kExitNotFound,
+                           std::string(!comment_file ? "comment file" : "archive") +
+                               " not found: " + missing + adapters::NotFoundDetail(missing));
   }
   auto comment = adapters::ReadWholeFile(*comment_file);
-  if (!comment) return adapters::kExitFileError;
+  if (!comment) return adapters::ReadFault(*comment_file);
   return adapters::ChangeArchive(*archive, "ARCHIVE.ZIP", [&](const std::filesystem::path& copy) {
     auto bytes = adapters::ReadWholeFile(copy);
-    if (!bytes) return adapters::kExitFileError;
+    if (!bytes) return adapters::ReadFault(copy);
     adapters::CommentResult changed = adapters::ReplaceZipComment(*bytes, *comment);
     if (!changed.ok) {
       std::fprintf(stderr, "dos-zipcomment: %s is no ZIP archive\n", args[2].c_str());
       return adapters::kExitDamaged;
     }
-    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-    out.write(changed.archive.data(), static_cast<std::streamsize>(changed.archive.size()));
-    out.close();
-    return out ? adapters::kExitOk : adapters::kExitFileError;
+    return adapters::WriteCopy(copy, changed.archive);
   });
 }
 

@@ -16,6 +16,7 @@
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
 #include "dosservices/drive_bounds.h"
+#include "dosservices/staging_dir.h"
 
 namespace dos {
 
@@ -76,6 +77,11 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
     struct stat st {};
     if (stat(path.host.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) {
+        out.error = kAccessDenied;
+        return out;
+      }
+      // Not even opened: opening a device can act on it (a modem line, a tape).
+      if (kind == Kind::kRegularOnly && !S_ISREG(st.st_mode)) {
         out.error = kAccessDenied;
         return out;
       }
@@ -313,10 +319,12 @@ class TempBeside {
   }
 
   // Create: a new file beside the target under a name no one else has (created exclusively,
-  // never through an existing name or link); hidden from directory searches by its dot.
+  // never through an existing name or link); hidden from directory searches by its dot. The name
+  // holds the process id, so that what a killed program left beside the target goes first.
   int Create(const std::filesystem::path& target) {
-    const std::string stem =
-        "." + target.filename().string() + "." + std::to_string(getpid()) + ".";
+    const std::string prefix = "." + target.filename().string() + ".";
+    RemoveLeftoverFiles(target.parent_path(), prefix);
+    const std::string stem = prefix + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::filesystem::path name = target.parent_path() / (stem + std::to_string(attempt));
       fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);

@@ -33,7 +33,7 @@ class DosFile {
   // Which kinds of host file an open accepts.
   enum class Kind {
     kAny,          // whatever the name is, a device or a FIFO too
-    kRegularOnly,  // a FIFO or device is refused with error 5 at once instead of blocking
+    kRegularOnly,  // a FIFO or device is refused with error 5 at once, without being opened
   };
 
   struct OpenResult;

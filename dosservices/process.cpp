@@ -1,10 +1,12 @@
-// Running other programs with posix_spawn: a path and an argument vector, never a shell.
+// Running other programs with fork and exec: a path and an argument vector, never a shell. Every
+// child dies with the process that started it (PR_SET_PDEATHSIG), which posix_spawn cannot ask.
 #include "dosservices/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -60,54 +62,104 @@ bool EndsWithExecutableExtension(std::string_view name) {
   return EqualsIgnoringCase(ext, ".EXE") || EqualsIgnoringCase(ext, ".COM");
 }
 
-// RAII wrappers so every early return frees the spawn objects.
-class FileActions {
- public:
-  FileActions() { posix_spawn_file_actions_init(&actions_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_{};
+// What the child does between fork and exec: where its standard files go, where it runs, and
+// whether it leads a process group of its own.
+struct ChildSetup {
+  bool stdin_null = false;
+  std::string stdout_path;            // absolute; empty: inherited
+  bool stderr_to_stdout = false;      // standard error where standard output goes
+  int output_fd = -1;                 // >= 0: standard output and error both go to this descriptor
+  std::string directory;              // empty: ours
+  bool own_group = false;             // the child leads a new process group
+  std::uint64_t file_size_limit = 0;  // RLIMIT_FSIZE of the child; 0: ours
 };
 
-class SpawnAttributes {
- public:
-  // The child starts with no blocked signals and every handler at its default, whatever the
-  // parent has installed or blocked.
-  // With own_group the child leads a new process group, so that it can be stopped with all
-  // the programs it starts.
-  explicit SpawnAttributes(bool own_group = false) {
-    posix_spawnattr_init(&attr_);
-    sigset_t empty;
-    sigemptyset(&empty);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr_, &empty);
-    posix_spawnattr_setsigdefault(&attr_, &all);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (own_group) {
-      posix_spawnattr_setpgroup(&attr_, 0);
-      flags |= POSIX_SPAWN_SETPGROUP;
-    }
-    posix_spawnattr_setflags(&attr_, flags);
+// In the child after fork only async-signal-safe calls follow: no allocation, no locks.
+
+[[noreturn]] void ChildFails(int report_fd, int error) {
+  // The parent reads the errno from the report pipe; a failed write leaves it the exit code.
+  while (write(report_fd, &error, sizeof error) < 0 && errno == EINTR) {
   }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attr_); }
-  const posix_spawnattr_t* get() const { return &attr_; }
+  _exit(127);
+}
 
- private:
-  posix_spawnattr_t attr_{};
-};
+// PlaceFd: makes `from` descriptor `to` of the child (inherited through exec).
+bool PlaceFd(int from, int to) {
+  if (from == to) return fcntl(to, F_SETFD, 0) == 0;  // dup2 would keep close-on-exec
+  return dup2(from, to) == to;
+}
+
+bool OpenAs(const char* path, int flags, int to) {
+  const int fd = open(path, flags, 0666);
+  if (fd < 0) return false;
+  const bool placed = PlaceFd(fd, to);
+  if (fd != to) close(fd);
+  return placed;
+}
+
+[[noreturn]] void StartChild(const char* program, char* const* argv, char* const* envp,
+                             const ChildSetup& setup, pid_t parent, int report_fd) {
+  // Every handler at its default (the mask still blocks everything, so none can run between),
+  // whatever the parent has installed; ignored signals stay ignored no more.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &default_action, nullptr);
+  }
+  if (setup.own_group && setpgid(0, 0) != 0) ChildFails(report_fd, errno);
+  if (setup.stdin_null && !OpenAs("/dev/null", O_RDONLY, 0)) ChildFails(report_fd, errno);
+  if (!setup.stdout_path.empty() &&
+      !OpenAs(setup.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1)) {
+    ChildFails(report_fd, errno);
+  }
+  if (setup.stderr_to_stdout && dup2(1, 2) != 2) ChildFails(report_fd, errno);
+  if (setup.output_fd >= 0 && (!PlaceFd(setup.output_fd, 1) || !PlaceFd(setup.output_fd, 2))) {
+    ChildFails(report_fd, errno);
+  }
+  if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0) {
+    ChildFails(report_fd, errno);
+  }
+  if (setup.file_size_limit > 0) {
+    const rlimit cap{static_cast<rlim_t>(setup.file_size_limit),
+                     static_cast<rlim_t>(setup.file_size_limit)};
+    if (setrlimit(RLIMIT_FSIZE, &cap) != 0) ChildFails(report_fd, errno);
+  }
+  // The child dies with its parent: a killed runner or adapter leaves no archiver running on.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFails(report_fd, errno);
+  // The parent may have died before the line above: then nobody waits for this child.
+  if (getppid() != parent) _exit(127);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(program, argv, envp);
+  ChildFails(report_fd, errno);
+}
+
+// A pipe whose ends are close-on-exec and above the standard descriptors (which the child
+// replaces), so the child can report why it could not start.
+bool ReportPipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (ends[i] > 2) continue;
+    const int moved = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+    close(ends[i]);
+    ends[i] = moved;
+  }
+  if (ends[0] < 0 || ends[1] < 0) {
+    if (ends[0] >= 0) close(ends[0]);
+    if (ends[1] >= 0) close(ends[1]);
+    return false;
+  }
+  return true;
+}
 
 // Spawn: starts program (an absolute or relative host path) with argv, in the environment with
-// each override replacing an entry of the same name; the child's pid, or the start failure as a
-// negative result.
-int Spawn(const fs::path& program, const std::vector<std::string>& argv, FileActions& actions,
-          bool own_group, pid_t& pid, const std::vector<std::string>& environment_overrides = {}) {
+// each override replacing an entry of the same name; 0 with the child's pid, or the start
+// failure as a negative result (the host errno in *start_errno).
+int Spawn(const fs::path& program, const std::vector<std::string>& argv, const ChildSetup& setup,
+          pid_t& pid, const std::vector<std::string>& environment_overrides = {},
+          int* start_errno = nullptr) {
   std::vector<char*> c_argv;
   c_argv.reserve(argv.size() + 1);
   for (const std::string& arg : argv) c_argv.push_back(const_cast<char*>(arg.c_str()));
@@ -133,10 +185,44 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, FileAct
   for (std::string& entry : environment) c_environment.push_back(entry.data());
   c_environment.push_back(nullptr);
 
-  SpawnAttributes attributes(own_group);
-  int rc = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), c_argv.data(),
-                       c_environment.data());
-  if (rc != 0) return StartFailure(SpawnErrorToDos(rc));
+  auto failed = [&](int error) {
+    if (start_errno != nullptr) *start_errno = error;
+    return StartFailure(SpawnErrorToDos(error));
+  };
+  int report[2];
+  if (!ReportPipe(report)) return failed(errno);
+  // No handler of ours may run in the child before it has reset them all.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t parent = getpid();
+  pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    StartChild(program.c_str(), c_argv.data(), c_environment.data(), setup, parent, report[1]);
+  }
+  const int fork_errno = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return failed(fork_errno);
+  }
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    // The child ended before or at exec: reap it and report why.
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    return failed(error);
+  }
   return 0;
 }
 
@@ -147,9 +233,12 @@ int ExitResult(int status) {
 
 // SpawnAndWait: starts program with argv and waits for it.
 int SpawnAndWait(const fs::path& program, const std::vector<std::string>& argv,
-                 FileActions& actions, const std::vector<std::string>& environment_overrides = {}) {
+                 const ChildSetup& setup,
+                 const std::vector<std::string>& environment_overrides = {},
+                 int* start_errno = nullptr) {
   pid_t pid = -1;
-  if (int failed = Spawn(program, argv, actions, false, pid, environment_overrides); failed != 0) {
+  if (int failed = Spawn(program, argv, setup, pid, environment_overrides, start_errno);
+      failed != 0) {
     return failed;
   }
   int status = 0;
@@ -195,11 +284,18 @@ class PidFd {
   int fd_ = -1;
 };
 
-// CheckStartable: 0 when program names an existing non-directory, else the DOS error.
-int CheckStartable(const fs::path& program) {
+// CheckStartable: 0 when program names an existing non-directory, else the DOS error (and the
+// host errno in *host_errno).
+int CheckStartable(const fs::path& program, int* host_errno = nullptr) {
   struct stat st {};
-  if (stat(program.c_str(), &st) != 0) return SpawnErrorToDos(errno);
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (stat(program.c_str(), &st) != 0) {
+    if (host_errno != nullptr) *host_errno = errno;
+    return SpawnErrorToDos(errno);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (host_errno != nullptr) *host_errno = EISDIR;
+    return kAccessDenied;
+  }
   return 0;
 }
 
@@ -225,7 +321,7 @@ bool IsExecutableFile(const fs::path& candidate) {
 
 }  // namespace
 
-int RunProgram(std::string_view command_line) {
+int RunProgram(std::string_view command_line, StartProblem* problem) {
   std::size_t start = command_line.find_first_not_of(' ');
   if (start == std::string_view::npos) return -1;
   command_line.remove_prefix(start);
@@ -235,19 +331,30 @@ int RunProgram(std::string_view command_line) {
   std::string_view argument_text =
       blank == std::string_view::npos ? std::string_view() : command_line.substr(blank + 1);
 
+  auto failed = [&](int dos_error, const fs::path& host, int host_errno) {
+    if (problem != nullptr) {
+      problem->host_path = host;
+      problem->host_errno = host_errno;
+    }
+    return StartFailure(dos_error);
+  };
   ResolvedPath resolved = ResolvePath(program_text);
-  if (resolved.error != 0) return StartFailure(resolved.error);
+  if (resolved.error != 0) return failed(resolved.error, {}, ENOENT);
   if (!resolved.exists && EndsWithExecutableExtension(program_text)) {
     ResolvedPath bare = ResolvePath(program_text.substr(0, program_text.size() - 4));
     if (bare.error == 0 && bare.exists) resolved = bare;
   }
-  if (!resolved.exists) return StartFailure(kFileNotFound);
-  if (int error = CheckStartable(resolved.host); error != 0) return StartFailure(error);
+  if (!resolved.exists) return failed(kFileNotFound, resolved.host, ENOENT);
+  int host_errno = 0;
+  if (int error = CheckStartable(resolved.host, &host_errno); error != 0) {
+    return failed(error, resolved.host, host_errno);
+  }
 
   std::vector<std::string> argv{resolved.host.string()};
   for (std::string& word : SplitAtBlanks(argument_text)) argv.push_back(std::move(word));
-  FileActions actions;
-  return SpawnAndWait(resolved.host, argv, actions);
+  const int result = SpawnAndWait(resolved.host, argv, ChildSetup{}, {}, &host_errno);
+  if (result < 0) return failed(result + 256, resolved.host, host_errno);
+  return result;
 }
 
 namespace {
@@ -297,41 +404,43 @@ class OutputPipe {
   int write_ = -1;
 };
 
-// PrepareHostRun: the program and file actions of RunHostProgram; 0, or a start failure.
+// PrepareHostRun: the program and child set-up of RunHostProgram; 0, or a start failure (the
+// host errno in *start_errno).
 int PrepareHostRun(const std::vector<std::string>& argv, const HostRunOptions& options,
-                   fs::path& program, FileActions& actions, std::string& stdout_text,
-                   std::string& directory_text) {
+                   fs::path& program, ChildSetup& setup, int* start_errno) {
   if (argv.empty() || argv[0].empty()) return -1;
+  auto failed = [&](int dos_error, int host_errno) {
+    if (start_errno != nullptr) *start_errno = host_errno;
+    return StartFailure(dos_error);
+  };
 
   if (argv[0].find('/') == std::string::npos) {
     std::optional<fs::path> found = FindOnPath(argv[0]);
-    if (!found) return StartFailure(kFileNotFound);
+    if (!found) return failed(kFileNotFound, ENOENT);
     program = *found;
   } else {
     std::error_code ec;
     program = fs::absolute(argv[0], ec);  // the child may change directory before exec
-    if (ec) return StartFailure(kPathNotFound);
+    if (ec) return failed(kPathNotFound, ec.value());
   }
-  if (int error = CheckStartable(program); error != 0) return StartFailure(error);
+  int host_errno = 0;
+  if (int error = CheckStartable(program, &host_errno); error != 0) {
+    return failed(error, host_errno);
+  }
 
-  if (options.stdin_null) {
-    posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  }
-  // The output file is opened before the child changes directory, so a relative name means
-  // the caller's directory; we open it here to report a failure as ours, not the child's.
+  setup.stdin_null = options.stdin_null;
+  // The output file is named absolutely before the child changes directory, so a relative name
+  // means the caller's directory.
   if (!options.stdout_path.empty()) {
     std::error_code ec;
-    stdout_text = fs::absolute(options.stdout_path, ec).string();
-    if (ec) return StartFailure(kPathNotFound);
-    posix_spawn_file_actions_addopen(actions.get(), 1, stdout_text.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    setup.stdout_path = fs::absolute(options.stdout_path, ec).string();
+    if (ec) return failed(kPathNotFound, ec.value());
   }
-  if (options.stderr_to_stdout) posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
+  setup.stderr_to_stdout = options.stderr_to_stdout;
   if (!options.working_directory.empty()) {
     std::error_code ec;
-    if (!fs::is_directory(options.working_directory, ec)) return StartFailure(kPathNotFound);
-    directory_text = options.working_directory.string();
-    posix_spawn_file_actions_addchdir_np(actions.get(), directory_text.c_str());
+    if (!fs::is_directory(options.working_directory, ec)) return failed(kPathNotFound, ENOENT);
+    setup.directory = options.working_directory.string();
   }
   return 0;
 }
@@ -349,45 +458,37 @@ int StopGroup(pid_t pid) {
 
 int RunHostProgram(const std::vector<std::string>& argv, const HostRunOptions& options) {
   fs::path program;
-  FileActions actions;
-  std::string stdout_text;
-  std::string directory_text;
-  if (int failed = PrepareHostRun(argv, options, program, actions, stdout_text, directory_text);
-      failed != 0) {
+  ChildSetup setup;
+  if (int failed = PrepareHostRun(argv, options, program, setup, nullptr); failed != 0) {
     return failed;
   }
-  return SpawnAndWait(program, argv, actions, options.environment_overrides);
+  return SpawnAndWait(program, argv, setup, options.environment_overrides);
 }
 
 BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
                                        const HostRunOptions& options, const RunLimits& limits) {
   BoundedRunResult outcome;
   fs::path program;
-  FileActions actions;
-  std::string stdout_text;
-  std::string directory_text;
-  outcome.result = PrepareHostRun(argv, options, program, actions, stdout_text, directory_text);
+  ChildSetup setup;
+  outcome.result = PrepareHostRun(argv, options, program, setup, &outcome.start_errno);
   if (outcome.result != 0) return outcome;
   OutputPipe pipe;
   if (limits.output) {
     if (!pipe.ok()) {
+      outcome.start_errno = EMFILE;
       outcome.result = StartFailure(kTooManyOpenFiles);
       return outcome;
     }
-    posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 1);
-    posix_spawn_file_actions_adddup2(actions.get(), pipe.write_end(), 2);
+    setup.output_fd = pipe.write_end();
   }
+  setup.own_group = true;
+  setup.file_size_limit = limits.file_size_limit_bytes;
   pid_t pid = -1;
-  outcome.result = Spawn(program, argv, actions, true, pid, options.environment_overrides);
+  outcome.result =
+      Spawn(program, argv, setup, pid, options.environment_overrides, &outcome.start_errno);
   pipe.CloseWrite();
   if (outcome.result != 0) return outcome;
   int output = limits.output ? pipe.read_end() : -1;
-  if (limits.file_size_limit_bytes > 0) {
-    // Set on the running child: a limit set here before the start would bind this process too.
-    rlimit cap{static_cast<rlim_t>(limits.file_size_limit_bytes),
-               static_cast<rlim_t>(limits.file_size_limit_bytes)};
-    prlimit(pid, RLIMIT_FSIZE, &cap, nullptr);
-  }
   PidFd child(pid);
   const auto start = std::chrono::steady_clock::now();
   const int interval_ms = limits.check_interval_ms > 0 ? limits.check_interval_ms : 100;
@@ -403,9 +504,11 @@ BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
     // Once the pipe is at its end it is no longer watched, or the wait would return at once.
     if (output >= 0 && !pipe.Drain(limits.output)) output = -1;
     if (info.si_pid == pid) {
-      const bool file_too_large = info.si_code != CLD_EXITED && info.si_status == SIGXFSZ;
+      const bool signalled = info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED;
+      const bool file_too_large = signalled && info.si_status == SIGXFSZ;
       // Whatever the tool started and left running goes with it.
       outcome.result = StopGroup(pid);
+      if (signalled) outcome.signal = info.si_status;
       if (file_too_large) outcome.stopped = RunStop::kOverLimit;
       if (output >= 0) pipe.Drain(limits.output);
       return outcome;

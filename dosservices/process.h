@@ -7,7 +7,13 @@
 // backquotes are plain characters. Blanks before the program are skipped; a run of blanks
 // separates like one (no empty arguments). Neither the path nor the argument text is cut to the
 // old DOS buffer sizes. argv[0] is the program's host path. Standard input, output and error
-// are inherited; the child starts with no blocked signals and default signal handlers.
+// are inherited; the child starts with no blocked signals and default signal handlers, and no
+// descriptor but these three (every other one the suite opens is close-on-exec).
+//
+// Every child of every Run function dies with the thread that started it (Linux
+// PR_SET_PDEATHSIG, SIGKILL): a runner or adapter killed with SIGKILL leaves no archiver or
+// scanner running on. So a program must start children from a thread that outlives them (all
+// of the suite's programs do from their only thread). A child's own children are not covered.
 //
 //   result   meaning
 //   0..255   the child's exit status
@@ -28,8 +34,15 @@
 
 namespace dos {
 
-// RunProgram: runs a DOS command line as described above and waits for it.
-int RunProgram(std::string_view command_line);
+// StartProblem: why a program could not be started.
+struct StartProblem {
+  std::filesystem::path host_path;  // the program's host path, when the DOS path maps to one
+  int host_errno = 0;               // the host's reason (ENOENT, EACCES, ENOEXEC, ...)
+};
+
+// RunProgram: runs a DOS command line as described above and waits for it; when it cannot be
+// started and `problem` is given, says why there.
+int RunProgram(std::string_view command_line, StartProblem* problem = nullptr);
 
 struct HostRunOptions {
   std::filesystem::path working_directory;  // empty: the current one
@@ -65,11 +78,14 @@ enum class RunStop {
 struct BoundedRunResult {
   int result = 0;  // as RunHostProgram (255 when the child was stopped)
   RunStop stopped = RunStop::kNone;
+  int signal = 0;       // the signal that ended the child by itself (not one of our stops)
+  int start_errno = 0;  // the host's reason when the child could not be started
 };
 
 // RunHostProgramBounded: RunHostProgram with limits. The child runs in a process group of its
-// own; when a limit is passed, or a TerminationGuard holds back a termination signal, the whole
-// group is killed (SIGKILL) and reaped before this returns.
+// own, its file size limit set before it starts; when a limit is passed, or a TerminationGuard
+// holds back a termination signal, the whole group is killed (SIGKILL) and reaped before this
+// returns.
 BoundedRunResult RunHostProgramBounded(const std::vector<std::string>& argv,
                                        const HostRunOptions& options, const RunLimits& limits);
 

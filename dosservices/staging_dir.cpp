@@ -1,5 +1,6 @@
 #include "dosservices/staging_dir.h"
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
@@ -13,8 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The process id in a staging directory's name "<prefix><pid>-<random>"; nothing for any other
-// name.
+// The process id in a name "<prefix><pid>-<rest>"; nothing for any other name.
 std::optional<int> OwnerPid(std::string_view name, std::string_view prefix) {
   if (prefix.empty() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
   name.remove_prefix(prefix.size());
@@ -28,20 +28,33 @@ std::optional<int> OwnerPid(std::string_view name, std::string_view prefix) {
   return pid;
 }
 
-}  // namespace
-
-void RemoveLeftoverStaging(const fs::path& parent, std::string_view prefix) {
+// Leftovers: the entries "<prefix><pid>-..." in `parent` whose process no longer runs,
+// directories or else files and links.
+std::vector<fs::path> Leftovers(const fs::path& parent, std::string_view prefix, bool directories) {
   std::error_code ec;
   std::vector<fs::path> leftovers;
   for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     const std::optional<int> pid = OwnerPid(it->path().filename().string(), prefix);
+    if (!pid) continue;
     std::error_code kind_ec;
-    if (pid && it->is_directory(kind_ec) && !it->is_symlink(kind_ec) && !ProcessExists(*pid)) {
-      leftovers.push_back(it->path());
-    }
+    const bool directory = it->is_directory(kind_ec) && !it->is_symlink(kind_ec);
+    if (directory == directories && !ProcessExists(*pid)) leftovers.push_back(it->path());
   }
-  for (const fs::path& dir : leftovers) RemoveTreeNoFollow(dir);
+  return leftovers;
+}
+
+}  // namespace
+
+void RemoveLeftoverStaging(const fs::path& parent, std::string_view prefix) {
+  for (const fs::path& dir : Leftovers(parent, prefix, true)) RemoveTreeNoFollow(dir);
+}
+
+void RemoveLeftoverFiles(const fs::path& parent, std::string_view prefix) {
+  for (const fs::path& file : Leftovers(parent, prefix, false)) {
+    std::error_code ec;
+    fs::remove(file, ec);  // a link itself, never what it points to
+  }
 }
 
 std::optional<StagingDir> StagingDir::Create(const fs::path& parent, std::string_view prefix) {
@@ -55,14 +68,20 @@ std::optional<StagingDir> StagingDir::Create(const fs::path& parent, std::string
     if (fs::create_directory(candidate, ec)) {
       fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
       if (ec) {
+        const int error = ec.value();
         fs::remove(candidate, ec);
+        errno = error;
         return std::nullopt;
       }
       return StagingDir(candidate);
     }
     // A name already taken (create_directory false, ec clear or "exists") is tried again.
-    if (ec && ec != std::errc::file_exists) return std::nullopt;
+    if (ec && ec != std::errc::file_exists) {
+      errno = ec.value();
+      return std::nullopt;
+    }
   }
+  errno = EEXIST;
   return std::nullopt;
 }
 

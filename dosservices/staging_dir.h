@@ -17,7 +17,7 @@ namespace dos {
 class StagingDir {
  public:
   // Create: a new directory "<prefix><pid>-<random>" inside `parent`, after removing the leftovers
-  // with the same prefix there (RemoveLeftoverStaging); nothing when that fails.
+  // with the same prefix there (RemoveLeftoverStaging); nothing when that fails (errno says why).
   static std::optional<StagingDir> Create(const std::filesystem::path& parent,
                                           std::string_view prefix);
 
@@ -37,6 +37,11 @@ class StagingDir {
 // RemoveLeftoverStaging: removes the staging directories "<prefix><pid>-..." in `parent` whose
 // process no longer runs.
 void RemoveLeftoverStaging(const std::filesystem::path& parent, std::string_view prefix);
+
+// RemoveLeftoverFiles: the same for working files named "<prefix><pid>-..." (a new file written
+// beside the one it replaces, a tool report): the regular files and links of that name in
+// `parent` whose process no longer runs are removed; directories are left alone.
+void RemoveLeftoverFiles(const std::filesystem::path& parent, std::string_view prefix);
 
 // RemoveTreeNoFollow: removes a host directory and all below it without following a symbolic
 // link, first giving the owner access to subdirectories that a tool left unreadable.

@@ -7,8 +7,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+
+#include "dosservices/staging_dir.h"
 
 namespace dos {
+namespace {
+
+constexpr std::string_view kReportPrefix = "sift-report-";
+
+}  // namespace
 
 ToolReportFile::~ToolReportFile() {
   if (path_.empty()) return;
@@ -19,8 +27,11 @@ ToolReportFile::~ToolReportFile() {
 bool ToolReportFile::Open() {
   if (!path_.empty()) return true;
   const char* tmp = std::getenv("TMPDIR");
-  std::string name = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-  name += "/sift-report-XXXXXX";
+  const std::string dir = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  // The name holds the process id, so that the report file of a killed run goes with the next.
+  RemoveLeftoverFiles(dir, kReportPrefix);
+  std::string name =
+      dir + "/" + std::string(kReportPrefix) + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);

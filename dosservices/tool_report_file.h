@@ -3,7 +3,8 @@
 // Made on first use as a private temporary file (mode 0600, in TMPDIR or /tmp) and named in the
 // environment as SIFT_TOOL_REPORT, so that every program started from then on, and the programs
 // those start, can write to it. Taking the report reads and empties it. The destructor removes
-// the file and the variable.
+// the file and the variable; since a killed run cannot, the name holds the process id, and
+// making a file removes those whose process no longer runs.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@ namespace dupcheck {
 namespace {
 
 int Usage(std::string_view why) {
+  ReportFault(why);
   dos::ConsoleWrite("Duplicate check failed: " + Printable(why) +
                     ".\nusage: dos-zdcs PATH [UPLOAD] | --index DIR... | --forget PATH... | "
                     "--stats\n");
@@ -45,6 +46,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (!settings.error.empty()) return Usage(settings.error);
   CheckOutcome outcome = CheckUpload(first, args.size() == 2, settings.settings);
   dos::ConsoleWrite(outcome.line + "\n");
+  ReportOutcome(outcome);
   return outcome.exit_code;
 }
 

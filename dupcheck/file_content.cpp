@@ -1,6 +1,8 @@
 #include "dupcheck/file_content.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "dupcheck/arj_headers.h"
 #include "dupcheck/byte_source.h"
@@ -47,7 +49,7 @@ ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptio
   ContentResult result;
   std::optional<HostFile> file = HostFile::Open(path);
   if (!file) {
-    result.error = "cannot open " + path.string();
+    result.error = "cannot open " + path.string() + ": " + std::strerror(errno);
     return result;
   }
   FileContent& content = result.content;
@@ -65,8 +67,12 @@ ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptio
     }
   }
   if (options.headers_only && !content.members.empty()) return result;
+  errno = 0;
   content.crc32 = file->Crc32();
-  if (!content.crc32) result.error = "cannot read " + path.string();
+  if (!content.crc32) {
+    result.error = "cannot read " + path.string() + ": " +
+                   (errno != 0 ? std::strerror(errno) : "the file ended early");
+  }
   return result;
 }
 

@@ -47,7 +47,10 @@ MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limi
   options.working_directory = staging->path();
   options.stdout_path = staging->path() / "LHA.LOG";
   options.stderr_to_stdout = true;
-  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(limits.cap_bytes)};
+  // The checker reports for itself (its own fault line names dos-lha's exit code): the adapter
+  // writes into no tool report of its own.
+  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(limits.cap_bytes),
+                                   "SIFT_TOOL_REPORT="};
   const int code = dos::RunHostProgram(
       {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options);
 

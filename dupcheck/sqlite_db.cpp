@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace dupcheck {
 
 namespace {
@@ -65,6 +67,10 @@ std::int64_t Database::LastInsertId() const {
 
 void Database::Fail(int code, std::string_view doing) const {
   std::string detail = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
+  // The system's own reason (permission denied, no space left ...) when SQLite had one.
+  if (const int system = db_ ? sqlite3_system_errno(db_.get()) : 0; system != 0) {
+    detail += std::string("; ") + std::strerror(system);
+  }
   throw IndexError("index " + path_.string() + " " + Reason(code) + " (" + std::string(doing) +
                    ": " + detail + ")");
 }

@@ -20,6 +20,7 @@ void Say(const std::string& line) {
 }
 
 int Fail(std::string_view reason) {
+  ReportFault(reason);
   Say("Duplicate check failed: " + Printable(reason) + ".");
   return kExitInternalError;
 }

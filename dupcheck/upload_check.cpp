@@ -1,9 +1,12 @@
 #include "dupcheck/upload_check.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 #include "dosservices/dospath.h"
+#include "dosservices/tool_report.h"
 #include "dupcheck/content_index.h"
 #include "dupcheck/file_content.h"
 #include "dupcheck/file_walk.h"
@@ -16,7 +19,10 @@ namespace fs = std::filesystem;
 namespace {
 
 CheckOutcome Failed(std::string_view reason) {
-  return {kExitInternalError, "Duplicate check failed: " + Printable(reason) + "."};
+  return {kExitInternalError,
+          "Duplicate check failed: " + Printable(reason) + ".",
+          std::string(reason),
+          {}};
 }
 
 MatchFacts GatherFacts(ContentIndex& index, const FileContent& upload, std::int64_t self_id) {
@@ -61,6 +67,19 @@ std::string VerdictLine(const Verdict& v, const std::string& where) {
 
 }  // namespace
 
+void ReportFault(std::string_view why) {
+  dos::WriteToolReport("fault", "dos-zdcs: " + std::string(why));
+}
+
+void ReportOutcome(const CheckOutcome& outcome) {
+  if (outcome.exit_code == kExitInternalError) {
+    ReportFault(outcome.fault.empty() ? std::string("the duplicate check could not be done")
+                                      : outcome.fault);
+  } else if ((outcome.exit_code == 2 || outcome.exit_code == 3) && !outcome.duplicate.empty()) {
+    dos::WriteToolReport("duplicate", outcome.duplicate);
+  }
+}
+
 std::string Printable(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -79,12 +98,23 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
                          const Settings& settings) {
   const dos::ResolvedPath resolved = dos::ResolvePath(dos_path);
   std::error_code ec;
-  if (resolved.error != 0 || !resolved.exists || !fs::is_regular_file(resolved.host, ec)) {
-    return Failed("upload not found: " + std::string(dos_path));
+  if (resolved.error != 0) {
+    return Failed("upload not found: " + std::string(dos_path) +
+                  " (its drive or a directory on the way is missing)");
+  }
+  if (!resolved.exists || !fs::is_regular_file(resolved.host, ec)) {
+    return Failed(
+        "upload not found: " + std::string(dos_path) + " (host path " + resolved.host.string() +
+        ": " +
+        (resolved.exists ? std::string("not a regular file") : std::string(std::strerror(ENOENT))) +
+        ")");
   }
   const fs::path host = fs::absolute(resolved.host, ec).lexically_normal();
   const auto mtime = fs::last_write_time(host, ec);
-  if (ec) return Failed("upload not found: " + std::string(dos_path));
+  if (ec) {
+    return Failed("upload not found: " + std::string(dos_path) + " (host path " + host.string() +
+                  ": " + ec.message() + ")");
+  }
 
   ReadOptions options;
   options.unpack = {settings.lha_program, settings.extract_cap_bytes};
@@ -108,7 +138,7 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
         where = DisplayPath(known->path);
       }
     }
-    CheckOutcome outcome{verdict.code, VerdictLine(verdict, where)};
+    CheckOutcome outcome{verdict.code, VerdictLine(verdict, where), {}, where};
     if (verdict.code <= 1 && add_when_posted) {
       if (!adding)
         return Failed("index " + settings.database.string() + " is read-only, upload not added");

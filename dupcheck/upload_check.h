@@ -10,6 +10,11 @@
 // An upload that is posted (0 or 1) is added to the index in the same write transaction that
 // checked it, so of two copies uploaded at once the second is caught. When the index cannot be
 // written the answer is 5: the upload would otherwise pass without being recorded.
+//
+// Beside the exit code the checker writes into the tool report that sift names
+// (dosservices/tool_report.h): "fault: dos-zdcs: <why>" with every 5 (the index's host path and
+// SQLite's or the system's reason), "duplicate: <the known file>" with 2 and 3 (its DOS path
+// when a drive maps it, else its host path). The exit code stays the board's: 5 is posted.
 #pragma once
 
 #include <string>
@@ -23,8 +28,16 @@ inline constexpr int kExitInternalError = 5;
 
 struct CheckOutcome {
   int exit_code = kExitInternalError;
-  std::string line;  // without a line end; may hold CP437 bytes of names, never control codes
+  std::string line;       // without a line end; may hold CP437 bytes of names, never control codes
+  std::string fault;      // with 5: why the check could not be done
+  std::string duplicate;  // with 2 and 3: the known file the upload matched (DisplayPath)
 };
+
+// ReportOutcome: writes the tool report lines of an outcome (see above).
+void ReportOutcome(const CheckOutcome& outcome);
+
+// ReportFault: writes "fault: dos-zdcs: <why>" into the tool report.
+void ReportFault(std::string_view why);
 
 // CheckUpload: checks the file named by a DOS path; adds it to the index when posted and
 // `add_when_posted` (the UPLOAD word) is given.

@@ -9,8 +9,11 @@
 #include "dosservices/doserror.h"
 #include "dosservices/dosfile.h"
 #include "msgbase/base_header.h"
+#include "msgbase/mbf.h"
 #include "msgbase/message_index.h"
 #include "msgbase/message_text.h"
+#include "msgbase/next_posting.h"
+#include "msgbase/posting_writes.h"
 #include "msgbase/record.h"
 
 namespace msgbase {
@@ -36,58 +39,60 @@ int RemainingMs(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(left, 0));
 }
 
-int WriteAt(dos::DosFile& file, std::uint64_t offset, std::string_view bytes) {
-  if (int error = file.Seek(offset); error != dos::kOk) return error;
-  return file.Write(bytes);
-}
-
 std::string_view Bytes(const Record& record) {
   return std::string_view(record.data(), record.size());
 }
 
-struct HeldBase {
-  MessageBaseHeader header;
-  std::uint64_t length = 0;
-};
-
-// LockAndReadHeader: takes the record lock and reads record 1 once no "LOCKED" mark is on it.
-// The lock is given back while the mark is waited for, so that the board that set the mark
-// can finish and clear it even when it takes record locks of its own.
-std::optional<HeldBase> LockAndReadHeader(dos::DosFile& base, int timeout_ms,
-                                          AppendResult& failure) {
+// WaitForLockAndMark: takes the record lock once record 1 carries no "LOCKED" mark. The lock
+// is given back while the mark is waited for, so that the board that set the mark can finish
+// and clear it even when it takes record locks of its own. A base too short to hold record 1
+// is left to the plan to refuse.
+std::optional<AppendResult> WaitForLockAndMark(dos::DosFile& base, int timeout_ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (int error = base.LockRecordsExclusive(RemainingMs(deadline)); error != dos::kOk) {
-      failure = Failed(
+      return Failed(
           AppendStage::kWriteMessage,
           error == dos::kLockViolation ? AppendError::kLockTimeout : AppendError::kWriteFailed,
           error);
-      return std::nullopt;
     }
-    HeldBase held;
-    held.length = base.Size();
-    if (held.length < kRecordSize) {
-      failure = Failed(AppendStage::kWriteMessage, AppendError::kDamagedBase);
-      return std::nullopt;
-    }
+    if (base.Size() < kRecordSize) return std::nullopt;
     Record record{};
     int error = base.Seek(0);
     if (error == dos::kOk && base.Read(record.data(), record.size(), error) != record.size()) {
       error = error == dos::kOk ? dos::kGeneralFailure : error;
     }
-    if (error != dos::kOk) {
-      failure = Failed(AppendStage::kWriteMessage, AppendError::kWriteFailed, error);
-      return std::nullopt;
-    }
-    held.header = MessageBaseHeader::Parse(record);
-    if (!held.header.CarriesLockMark()) return held;
+    if (error != dos::kOk)
+      return Failed(AppendStage::kWriteMessage, AppendError::kWriteFailed, error);
+    if (!MessageBaseHeader::Parse(record).CarriesLockMark()) return std::nullopt;
     base.UnlockRecords();
     if (RemainingMs(deadline) == 0) {
-      failure = Failed(AppendStage::kWriteMessage, AppendError::kLockMarkStays);
-      return std::nullopt;
+      AppendResult stays = Failed(AppendStage::kWriteMessage, AppendError::kLockMarkStays);
+      stays.reason = kLockMarkReason;
+      return stays;
     }
     dos::DelayMilliseconds(std::min(kLockMarkPollMs, RemainingMs(deadline)));
   }
+}
+
+AppendResult Refused(const PostingRefusal& refusal, int index_error) {
+  AppendResult out;
+  switch (refusal.kind) {
+    case Refusal::kDamagedBase:
+      out = Failed(AppendStage::kWriteMessage, AppendError::kDamagedBase);
+      break;
+    case Refusal::kBaseFull:
+      out = Failed(AppendStage::kWriteMessage, AppendError::kBaseFull);
+      break;
+    case Refusal::kLockMark:
+      out = Failed(AppendStage::kWriteMessage, AppendError::kLockMarkStays);
+      break;
+    case Refusal::kIndexUnusable:
+      out = Failed(AppendStage::kOpenIndex, AppendError::kOpenFailed, index_error);
+      break;
+  }
+  out.reason = refusal.reason;
+  return out;
 }
 
 }  // namespace
@@ -103,68 +108,91 @@ AppendResult AppendMessage(std::string_view base_path, MessageHeader header,
   out.text_cut = text_records.size() / kRecordSize > kMaxTextRecords;
   text_records = text_records.substr(0, out.text_records * kRecordSize);
 
-  auto [open_error, base] = dos::DosFile::Open(base_path, dos::DosFile::Mode::kReadWrite);
+  auto [open_error, base] = dos::DosFile::Open(base_path, dos::DosFile::Mode::kReadWrite,
+                                               dos::DosFile::Kind::kRegularOnly);
   if (open_error != dos::kOk) {
     return Failed(AppendStage::kOpenBase, AppendError::kOpenFailed, open_error);
   }
 
-  // From here to the index write the lock is held: record 1 stays what is read now.
-  AppendResult failure;
-  const std::optional<HeldBase> held = LockAndReadHeader(base, options.lock_timeout_ms, failure);
-  if (!held) return failure;
-  MessageBaseHeader base_header = held->header;
-  const std::optional<BaseNumbers> numbers = WholeNumbers(base_header);
-  if (!numbers || numbers->lowest > numbers->highest + 1) {
-    return Failed(AppendStage::kWriteMessage, AppendError::kDamagedBase);
+  // From here to the write of record 1 the lock is held: the base stays as the plan reads it.
+  if (std::optional<AppendResult> failed = WaitForLockAndMark(base, options.lock_timeout_ms)) {
+    return *failed;
   }
-  const std::uint64_t records_in_file = (held->length + kRecordSize - 1) / kRecordSize;
-  const std::optional<Mbf> number = Mbf::FromWhole(numbers->highest + 1);
-  const std::optional<Mbf> active = Mbf::FromWhole(numbers->active + 1);
-  const std::optional<Mbf> header_record =
-      records_in_file + 1 < kMbfWholeLimit
-          ? Mbf::FromWhole(static_cast<std::uint32_t>(records_in_file + 1))
-          : std::nullopt;
-  if (!number || !active || !header_record) {
-    return Failed(AppendStage::kWriteMessage, AppendError::kBaseFull);
+  IndexAccess index_access{IndexPath(base_path)};
+  auto [index_error, index] = dos::DosFile::Open(index_access.path, dos::DosFile::Mode::kReadWrite,
+                                                 dos::DosFile::Kind::kRegularOnly);
+  index_access.open_error = index_error;
+  index_access.file = &index;
+  const NextPosting plan = PlanNextPosting(base, index_access);
+  if (!plan.ok()) return Refused(plan.refusals.front(), index_error);
+  if (index_error == dos::kFileNotFound) {
+    // Created only now, so that a refused posting leaves no file behind.
+    auto [create_error, created] = dos::DosFile::Open(
+        index_access.path, dos::DosFile::Mode::kReadWriteCreate, dos::DosFile::Kind::kRegularOnly);
+    if (create_error != dos::kOk) {
+      return Failed(AppendStage::kOpenIndex, AppendError::kOpenFailed, create_error);
+    }
+    index = std::move(created);
   }
-  out.number = numbers->highest + 1;
-  out.header_record = static_cast<std::uint32_t>(records_in_file + 1);
+  out.number = plan.number;
+  out.header_record = plan.header_record;
+  const Mbf number = *Mbf::FromWhole(plan.number);
+  const Mbf header_record = *Mbf::FromWhole(plan.header_record);
 
-  // Opened before the base is touched, so that an index that cannot be written leaves no
-  // message behind that the index does not know.
-  auto [index_error, index] =
-      dos::DosFile::Open(IndexPath(base_path), dos::DosFile::Mode::kReadWriteCreate);
-  if (index_error != dos::kOk) {
-    return Failed(AppendStage::kOpenIndex, AppendError::kOpenFailed, index_error);
-  }
+  PostingWriter writer(options.before_write);
+  const std::uint64_t message_offset = RecordOffset(plan.header_record);
+  // After a failed write the base goes back to where the message began: its messages end there.
+  auto failed = [&](AppendStage stage, int error) {
+    writer.Cut(PostingStep::kCutBack, base, message_offset);
+    AppendResult failure = Failed(stage, AppendError::kWriteFailed, error);
+    failure.number = out.number;
+    failure.header_record = out.header_record;
+    return failure;
+  };
+  auto stopped = [&](AppendStage stage) {
+    AppendResult stop = Failed(stage, AppendError::kStopped);
+    stop.number = out.number;
+    stop.header_record = out.header_record;
+    return stop;
+  };
 
-  header.number = *number;
-  header.record_count = 2;
-  const std::uint64_t header_offset = RecordOffset(out.header_record);
-  int error = WriteAt(base, header_offset, Bytes(header.ToRecord()));
-  if (error == dos::kOk) error = WriteAt(base, header_offset + kRecordSize, text_records);
+  if (plan.leftover) {
+    const PostingWriter::Outcome cut = writer.Cut(PostingStep::kCutLeftover, base, message_offset);
+    if (cut.stopped) return stopped(AppendStage::kWriteMessage);
+    if (cut.error != dos::kOk) {
+      return Failed(AppendStage::kWriteMessage, AppendError::kWriteFailed, cut.error);
+    }
+  }
+  header.number = number;
   header.record_count = static_cast<std::uint8_t>(out.text_records + 1);
-  if (error == dos::kOk) error = WriteAt(base, header_offset, Bytes(header.ToRecord()));
-  base_header.highest = *number;
-  base_header.active = *active;
-  if (error == dos::kOk) error = WriteAt(base, 0, Bytes(base_header.ToRecord()));
-  if (error != dos::kOk) {
-    // Record 1 still counts only the old messages; what was added goes again.
-    base.Truncate(held->length);
-    return Failed(AppendStage::kWriteMessage, AppendError::kWriteFailed, error);
+  PostingWriter::Outcome step =
+      writer.Write(PostingStep::kMessageHeader, base, message_offset, Bytes(header.ToRecord()));
+  if (step.ok()) {
+    step = writer.Write(PostingStep::kText, base, message_offset + kRecordSize, text_records);
   }
+  if (step.stopped) return stopped(AppendStage::kWriteMessage);
+  if (step.error != dos::kOk) return failed(AppendStage::kWriteMessage, step.error);
 
-  const std::string entry(header_record->bytes.begin(), header_record->bytes.end());
-  error = WriteAt(index, *IndexEntryOffset(out.number, numbers->lowest), entry);
-  if (error == dos::kOk) error = index.Close();
-  if (error != dos::kOk) {
-    AppendResult index_failure = Failed(AppendStage::kWriteIndex, AppendError::kWriteFailed, error);
-    index_failure.number = out.number;
-    index_failure.header_record = out.header_record;
-    return index_failure;
-  }
-  if (error = base.Close(); error != dos::kOk) {
-    return Failed(AppendStage::kWriteIndex, AppendError::kWriteFailed, error);
+  const std::string entry(header_record.bytes.begin(), header_record.bytes.end());
+  step = writer.Write(PostingStep::kIndexEntry, index,
+                      *IndexEntryOffset(plan.number, plan.numbers->lowest), entry);
+  if (step.ok()) step.error = index.Close();
+  if (step.stopped) return stopped(AppendStage::kWriteIndex);
+  if (step.error != dos::kOk) return failed(AppendStage::kWriteIndex, step.error);
+
+  // The one write that posts the message: until record 1 counts it, it is a leftover.
+  MessageBaseHeader base_header = *plan.header;
+  base_header.highest = number;
+  base_header.active = *Mbf::FromWhole(plan.numbers->active + 1);
+  step = writer.Write(PostingStep::kBaseHeader, base, 0, Bytes(base_header.ToRecord()));
+  if (step.stopped) return stopped(AppendStage::kWriteMessage);
+  if (step.error != dos::kOk) return failed(AppendStage::kWriteMessage, step.error);
+  if (int error = base.Close(); error != dos::kOk) {
+    AppendResult close_failure =
+        Failed(AppendStage::kWriteMessage, AppendError::kWriteFailed, error);
+    close_failure.number = out.number;
+    close_failure.header_record = out.header_record;
+    return close_failure;
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include "dosservices/dosfile.h"
 #include "msgbase/mbf.h"
 #include "msgbase/message_index.h"
+#include "msgbase/next_posting.h"
 #include "msgbase/record.h"
 
 namespace msgbase {
@@ -43,12 +44,6 @@ class BaseReader {
   dos::DosFile& file_;
 };
 
-std::string Field(const char* name, const Mbf& value) {
-  return std::string("record 1: the ") + name + " is no whole number (MBF bytes " +
-         to_string(value.bytes[0]) + " " + to_string(value.bytes[1]) + " " +
-         to_string(value.bytes[2]) + " " + to_string(value.bytes[3]) + ")";
-}
-
 struct WalkedMessage {
   std::uint32_t record = 0;
   std::uint32_t number = 0;
@@ -71,12 +66,12 @@ struct IndexFile {
   }
 };
 
-// Walk: the headers from record 2 on, stepping by their record counts.
-std::vector<WalkedMessage> Walk(BaseReader& reader, std::uint64_t whole_records,
+// Walk: the headers from record 2 to `last_record`, stepping by their record counts.
+std::vector<WalkedMessage> Walk(BaseReader& reader, std::uint64_t last_record,
                                 const MessageVisitor& visit, CheckReport& report) {
   std::vector<WalkedMessage> walked;
   std::uint64_t record = 2;
-  while (record <= whole_records) {
+  while (record <= last_record) {
     const auto here = static_cast<std::uint32_t>(record);
     const std::string where = "record " + to_string(here) + ": ";
     const std::optional<Record> stored_header = reader.At(here);
@@ -96,7 +91,7 @@ std::vector<WalkedMessage> Walk(BaseReader& reader, std::uint64_t whole_records,
       break;
     }
     const std::uint64_t next = record + message.record_count;
-    if (next > whole_records + 1) {
+    if (next > last_record + 1) {
       report.problems.push_back(where + "message " + to_string(*number) + " has " +
                                 to_string(message.record_count) +
                                 " records, past the end of the base");
@@ -164,11 +159,15 @@ void CheckMessages(const std::vector<WalkedMessage>& walked, const BaseNumbers& 
   }
 }
 
-// CheckIndexEntries: every non-zero entry points at a header carrying its message number.
-void CheckIndexEntries(const IndexFile& index, BaseReader& reader, std::uint64_t whole_records,
-                       const BaseNumbers& numbers, CheckReport& report) {
+// CheckIndexEntries: every non-zero entry points at a header carrying its message number. The
+// entry of highest + 1 that names a record after the last message was written by a posting
+// that stopped before record 1; the leftover's own line covers the entry when it names it.
+void CheckIndexEntries(const IndexFile& index, BaseReader& reader, std::uint64_t last_record,
+                       const BaseNumbers& numbers, const std::optional<Leftover>& leftover,
+                       CheckReport& report) {
   if (index.error != dos::kOk) {
-    if (report.active_messages > 0 || index.error != dos::kFileNotFound) {
+    // Other errors are the plan's refusal already.
+    if (report.active_messages > 0 && index.error == dos::kFileNotFound) {
       report.problems.push_back("index " + index.path + " cannot be read (DOS error " +
                                 to_string(index.error) + ")");
     }
@@ -189,11 +188,18 @@ void CheckIndexEntries(const IndexFile& index, BaseReader& reader, std::uint64_t
       continue;
     }
     if (number > numbers.highest) {
-      report.problems.push_back(what + " lies above the highest number " +
-                                to_string(numbers.highest));
+      const std::string above =
+          what + " lies above the highest number " + to_string(numbers.highest);
+      if (number != numbers.highest + 1 || *record <= last_record) {
+        report.problems.push_back(above);
+      } else if (!leftover || *record != leftover->first_record) {
+        report.problems.push_back(above + ": left by a stopped posting (it names record " +
+                                  to_string(*record) +
+                                  ", after the last message); the next posting writes it anew");
+      }
       continue;
     }
-    if (*record < 2 || *record > whole_records) {
+    if (*record < 2 || *record > last_record) {
       report.problems.push_back(what + " points at record " + to_string(*record) +
                                 ", outside the messages");
       continue;
@@ -209,49 +215,61 @@ void CheckIndexEntries(const IndexFile& index, BaseReader& reader, std::uint64_t
   }
 }
 
+// WithoutRepeats: the lines in their order, each once (the plan and the walk may both see a
+// message that runs past the end).
+std::vector<std::string> WithoutRepeats(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+  }
+  return out;
+}
+
 }  // namespace
 
 CheckReport CheckBase(std::string_view base_path, const MessageVisitor& visit) {
   CheckReport report;
-  auto [open_error, file] = dos::DosFile::Open(base_path, dos::DosFile::Mode::kRead);
+  // FIFOs and devices are refused before they are opened: nothing here can block.
+  auto [open_error, file] =
+      dos::DosFile::Open(base_path, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
   if (open_error != dos::kOk) {
     report.open_error = open_error;
     return report;
   }
-  BaseReader reader(file);
-  const std::uint64_t length = file.Size();
-  if (length < kRecordSize) {
-    report.problems.push_back("the base is " + to_string(length) +
-                              " bytes long, shorter than record 1");
-    return report;
-  }
-  if (length % kRecordSize != 0) {
-    report.problems.push_back("the base length " + to_string(length) + " is no multiple of 128");
-  }
-  const std::uint64_t whole_records = length / kRecordSize;
-  const std::optional<Record> first = reader.At(1);
-  if (!first) {
-    report.problems.push_back("record 1 cannot be read");
-    return report;
-  }
-  const MessageBaseHeader header = MessageBaseHeader::Parse(*first);
-  report.numbers = WholeNumbers(header);
-  if (!header.highest.ToWhole()) report.problems.push_back(Field("highest number", header.highest));
-  if (!header.lowest.ToWhole()) report.problems.push_back(Field("lowest number", header.lowest));
-  if (!header.active.ToWhole()) report.problems.push_back(Field("active count", header.active));
-
-  const std::vector<WalkedMessage> walked = Walk(reader, whole_records, visit, report);
-  if (!report.numbers) {
-    report.messages = static_cast<std::uint32_t>(walked.size());
-    return report;
-  }
   IndexFile index;
   index.path = IndexPath(base_path);
-  dos::ReadFileResult index_file = dos::ReadWholeFile(index.path);
-  index.error = index_file.error;
-  index.entries = std::move(index_file.bytes);
+  auto [index_error, index_file] =
+      dos::DosFile::Open(index.path, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
+  index.error = index_error;
+
+  // What a posting would refuse comes first, in the posting's own words.
+  const NextPosting plan = PlanNextPosting(file, {index.path, index_error, &index_file});
+  for (const PostingRefusal& refusal : plan.refusals) report.problems.push_back(refusal.reason);
+  if (!plan.header) return report;
+  report.numbers = plan.numbers;
+  if (plan.leftover) {
+    report.problems.push_back(plan.leftover->problem);
+  } else if (plan.length % kRecordSize != 0) {
+    report.problems.push_back("the base length " + to_string(plan.length) +
+                              " is no multiple of 128");
+  }
+  const std::uint64_t last_record =
+      plan.leftover ? plan.leftover->first_record - 1u : plan.length / kRecordSize;
+
+  BaseReader reader(file);
+  const std::vector<WalkedMessage> walked = Walk(reader, last_record, visit, report);
+  if (!report.numbers) {
+    report.messages = static_cast<std::uint32_t>(walked.size());
+    report.problems = WithoutRepeats(report.problems);
+    return report;
+  }
+  if (index.error == dos::kOk) {
+    index.error = index_file.Seek(0);
+    if (index.error == dos::kOk) index.entries = index_file.ReadAll();
+  }
   CheckMessages(walked, *report.numbers, index, report);
-  CheckIndexEntries(index, reader, whole_records, *report.numbers, report);
+  CheckIndexEntries(index, reader, last_record, *report.numbers, plan.leftover, report);
+  report.problems = WithoutRepeats(report.problems);
   return report;
 }
 

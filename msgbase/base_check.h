@@ -1,7 +1,10 @@
-// CheckBase: reads a message base and its index and reports every disagreement. Read only.
+// CheckBase: reads a message base and its index and reports every disagreement. Read only; a
+// FIFO or device in the place of the base or the index is refused without being opened.
 //
-// The walk starts at record 2 and steps from header to header by the record counts; it must
-// end exactly at the end of the file. Then:
+// First every reason why a posting would refuse the base (next_posting.h), in the same words,
+// and what an interrupted posting left past the last message, with what to do about it. The
+// walk starts at record 2 and steps from header to header by the record counts; it must end
+// exactly at the end of the messages (the end of the file, or where a leftover begins). Then:
 //   - every message number is a whole number, appears once, lies between the lowest and the
 //     highest number of record 1, and the highest number is that of the highest message;
 //   - the active count of record 1 is the number of headers with the active flag 0xE1;

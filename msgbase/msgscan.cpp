@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "dosservices/doserror.h"
+#include "dosservices/file_problem.h"
 #include "msgbase/base_check.h"
 #include "msgbase/message_text.h"
 
@@ -71,8 +73,13 @@ int RunMsgscan(const std::vector<std::string>& args,
   if (list) show = [&write](const StoredMessage& message) { write(ListedMessage(message)); };
   const CheckReport report = CheckBase(base_path, show);
   if (report.open_error != 0) {
-    write("msgscan: cannot open " + base_path + " (DOS error " + std::to_string(report.open_error) +
-          ")\n");
+    std::string line = "msgscan: cannot open " + base_path + " (DOS error " +
+                       std::to_string(report.open_error) + ")";
+    // A missing file needs no more words; the rest (a FIFO or device, no permission) does.
+    if (report.open_error != dos::kFileNotFound && report.open_error != dos::kPathNotFound) {
+      line += ": " + dos::DescribeFileProblem(base_path, report.open_error).error_text;
+    }
+    write(line + "\n");
     return 2;
   }
   for (const std::string& problem : report.problems) write(base_path + ": " + problem + "\n");

@@ -8,8 +8,8 @@
 //
 //   exit  meaning
 //   0     clean (one summary line is printed)
-//   1     problems found, one line each
-//   2     bad command line, or the base cannot be opened
+//   1     problems found, one line each (an index that is a FIFO or device is one)
+//   2     bad command line, or the base cannot be opened (a FIFO or device is not opened)
 #pragma once
 
 #include <functional>

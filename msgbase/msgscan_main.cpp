@@ -14,8 +14,11 @@ constexpr std::string_view kHelp =
     "       msgscan --help | --version\n"
     "\n"
     "Checks a PCBoard message base against its index (base.NDX) and prints one line per\n"
-    "problem; /L lists every message first. Nothing is written. Exit code 0 clean, 1 problems\n"
-    "found, 2 bad command line or the base cannot be opened.\n";
+    "problem, among them every reason why sift would not post into the base and what an\n"
+    "interrupted posting left; /L lists every message first. Nothing is written, and a FIFO or\n"
+    "device in the place of the base or index is refused without being opened.\n"
+    "Exit code 0 clean, 1 problems found (an index that is a FIFO or device among them),\n"
+    "2 bad command line or the base cannot be opened (a FIFO or device among them).\n";
 
 }  // namespace
 

@@ -17,9 +17,11 @@ mkdir -p "$c/PCB" "$c/SIFT/BIN" "$c/SIFT/FAIL" "$c/SIFT/MSGS" "$c/UPLOADS" "$c/W
 export DOSDRIVES="C=$c"
 export DOSCONSOLE="${DOSCONSOLE:-raw}"
 export SIFT_DUPINDEX="$c/SIFT/DUPINDEX.DB"
-# The demo has no downloaded virus database: the scanner may scan with the suite's test signature
-# alone (it finds the EICAR test file). A real board runs freshclam and leaves this unset.
-export SIFT_SCAN_TEST_SIGNATURE_ONLY=yes
+# Without a downloaded virus database (freshclam) dos-scan refuses to scan; the demo then scans
+# with the suite's test signature alone, which finds the EICAR test file and says so.
+if ! ls /var/lib/clamav/*.c[lvu]d >/dev/null 2>&1; then
+  export SIFT_SCAN_TEST_SIGNATURE_ONLY=yes
+fi
 for prog in "$bin"/*; do ln -s "$prog" "$c/SIFT/BIN/$(basename "$prog")"; done
 cp "$bin"/*.ndb "$bin"/*.hdb "$c/SIFT/BIN/" 2>/dev/null || true
 cp board/SIFT000.CFG board/SERROR.DAT "$c/SIFT/"

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   ccache libdeflate-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  zip unzip arj lhasa jlha-utils clamav clamav-daemon clamdscan giflib-tools tmux hyperfine python3
+  zip unzip arj lhasa jlha-utils clamav clamav-daemon clamdscan giflib-tools tmux hyperfine python3 strace
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,14 @@
 #include "tools/serl.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
 #include "dosservices/console.h"
 #include "dosservices/console_restore.h"
 #include "dosservices/process.h"
+#include "dosservices/tool_report.h"
 
 namespace tools {
 
@@ -20,6 +23,23 @@ void RunSfscr(const std::vector<std::string>& arguments) {
   dos::HostRunOptions options;
   options.stdin_null = false;  // as under a command interpreter, it shares our console
   dos::RunHostProgram(argv, options);
+}
+
+std::string DosErrorText(int dos_error) {
+  switch (dos_error) {
+    case 2:
+      return " (file not found)";
+    case 3:
+      return " (path not found)";
+    case 5:
+      return " (access denied)";
+    case 8:
+      return " (out of memory)";
+    case 11:
+      return " (bad format)";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -39,8 +59,13 @@ int RunSerl(const std::vector<std::string>& arguments) {
   if (tail.empty()) return 0;
 
   RunSfscr({"4"});
-  const int result = dos::RunProgram(tail);
-  const int exit_code = result & 0xFF;  // a start failure keeps its DOS error number
+  dos::StartProblem problem;
+  const int result = dos::RunProgram(tail, &problem);
+  // A start failure is the runner's fault code 220 + the DOS error (222 not found, ...), never a
+  // code the program could have answered about the upload.
+  const int dos_error = result < 0 ? result + 256 : 0;
+  const int exit_code =
+      result < 0 ? std::min(dos::kFaultCannotStart + dos_error, dos::kFaultKilled - 1) : result;
   RunSfscr({});
   dos::ConsoleWrite("\x1b[1;1H\x1b[?25l");  // cursor to row 1, column 1, and hidden
   // The hidden cursor is for the board that repaints its screen next; a sysop's shell on a
@@ -48,11 +73,12 @@ int RunSerl(const std::vector<std::string>& arguments) {
   dos::RestoreConsole();
   if (result < 0) {
     const std::string program = tail.substr(0, tail.find(' '));
-    std::cerr << "serl: cannot run " << program << " (DOS error " << exit_code
-              << (exit_code == 2   ? ": file not found"
-                  : exit_code == 3 ? ": path not found"
-                                   : "")
-              << ")\n";
+    std::string why = "cannot run " + program;
+    if (!problem.host_path.empty()) why += " (host path " + problem.host_path.string() + ")";
+    why += ": DOS error " + std::to_string(dos_error) + DosErrorText(dos_error);
+    if (problem.host_errno != 0) why += std::string(", ") + std::strerror(problem.host_errno);
+    std::cerr << "serl: " << why << "\n";
+    dos::WriteToolReport("fault", "serl: " + why);
   }
   return exit_code;
 }

@@ -14,8 +14,9 @@ constexpr std::string_view kHelp =
     "\n"
     "Runs PROGRAM (a DOS path, mapped through DOSDRIVES; .EXE/.COM may be left off on the host)\n"
     "with the argument text, between the screen helper calls \"sfscr 4\" and \"sfscr\" (run when\n"
-    "sfscr is on PATH), and ends with the program's exit code, or with the DOS error number\n"
-    "(2 file not found, 3 path not found) when it cannot be started.\n";
+    "sfscr is on PATH), and ends with the program's exit code (255 when a signal killed it),\n"
+    "or with 220 + the DOS error number (222 file not found, 223 path not found, 225 access\n"
+    "denied) when it cannot be started.\n";
 
 }  // namespace
 

@@ -28,12 +28,18 @@ std::string FailDirectoryPath(std::string_view fail_dir, std::string_view upload
   return path + std::string(upload_name);
 }
 
-bool MoveToFailDirectory(UploadRun& run) {
+bool MoveToFailDirectory(UploadRun& run, NameTaken taken) {
   const std::string target = FailDirectoryPath(run.config.faildir, run.upload.name);
   if (!run.upload.moved_to.empty() || SameFile(run.upload.path, target)) return false;
-  if (!dos::FileExists(target) && dos::CopyFile(run.upload.path, target) != 0) {
-    dos::DeleteFile(target);
-    return false;
+  if (dos::FileExists(target)) {
+    if (taken == NameTaken::kKeepUpload) return false;
+  } else {
+    const std::string partial =
+        FailDirectoryPath(run.config.faildir, "." + run.upload.name + ".$$$");
+    if (dos::CopyFile(run.upload.path, partial) != 0 || dos::RenameFile(partial, target) != 0) {
+      dos::DeleteFile(partial);
+      return false;
+    }
   }
   if (dos::DeleteFile(run.upload.path) != 0) return false;
   run.upload.moved_to = target;

@@ -36,7 +36,7 @@ void HoldUpload(UploadRun& run) noexcept {
   OnItsOwn([&] {
     run.step_code = step::kHoldUpload;
     // Without the configuration there is no fail directory: "\NAME" would be the drive's root.
-    if (!run.config.faildir.empty()) MoveToFailDirectory(run);
+    if (!run.config.faildir.empty()) MoveToFailDirectory(run, NameTaken::kKeepUpload);
   });
   OnItsOwn([&] { MarkDescription(run); });
   OnItsOwn([&] {

@@ -4,8 +4,8 @@
 //
 // Each step runs on its own (a fault in one is passed over, so the others still happen):
 //   1. PCBFail.Txt in the BBS directory (it is there since start-up; written again);
-//   2. the upload moved to the fail directory, byte for byte (left in place when that fails or
-//      the configuration was not read yet);
+//   2. the upload moved to the fail directory, byte for byte (left in place when that fails, the
+//      fail directory already holds a file of its name, or the configuration was not read yet);
 //   3. its description marked "Held for SysOp - test could not run";
 //   4. the caller-log line "      Sifter > NAME held for the SysOp";
 //   5. the sysop's message from the template SysHeld.Msg, when the message directory holds it.

@@ -61,6 +61,7 @@ int ErrorOf(const msgbase::AppendResult& result) {
     case msgbase::AppendError::kBaseFull:
       return kOverflow;
     case msgbase::AppendError::kBadText:
+    case msgbase::AppendError::kStopped:
     case msgbase::AppendError::kNone:
       break;
   }

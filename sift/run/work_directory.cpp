@@ -164,7 +164,14 @@ bool WipeWorkDirectory(UploadRun& run) {
       run.report_detail = RefusalLine(run, refusal);
       return false;
     }
-    if (check == 1) RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
+    if (check == 1) {
+      // The delete program only wipes the files; the directory goes below whatever it did, so a
+      // wiper that cannot run (the runner or delfpath= missing) leaves nothing behind either.
+      try {
+        RunTool(run, run.config.delfpath, " " + run.places.work_dir + "\\*.*");
+      } catch (const RunAbort&) {
+      }
+    }
   }
   // Removed while the lock is still held, so that no other run takes it for a leftover first.
   if (dos::RemoveTree(run.places.work_dir) == 0) {

@@ -40,8 +40,9 @@ inline constexpr std::string_view kWorkDirStamp = ".~SIFTWORK";
 void PrepareWorkDirectory(UploadRun& run);
 
 // WipeWorkDirectory: when this run made the work directory and it is still that directory:
-// runs delfpath= on its files through RunTool, then removes it. True when it is gone or was
-// never this run's; false when it could not be removed or is no longer the directory made.
+// runs delfpath= on its files through RunTool (a wiper that cannot start or do its job is passed
+// over), then removes it. True when it is gone or was never this run's; false when it could not
+// be removed or is no longer the directory made.
 bool WipeWorkDirectory(UploadRun& run);
 
 }  // namespace sift

@@ -295,7 +295,8 @@ TEST_F(ArchiveEdit, BadCommandLinesAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args[0]);
-    EXPECT_EQ(RunAdapter(tmp_.path(), c.program, c.args).code, 100);
+    // A command line that does not fit: the adapter could not do its job (a fault).
+    EXPECT_EQ(RunAdapter(tmp_.path(), c.program, c.args).code, 200);
   }
 }
 

@@ -114,6 +114,41 @@ TEST(ArchiveMembers, ArjFlatCopyLeavesBareNamesOnly) {
   EXPECT_FALSE(adapters::ArjFlatCopy(arj.substr(0, arj.size() - 10)).has_value());
 }
 
+TEST(ArchiveMembers, ExtractionRoundsKeepMembersOfOneNameApart) {
+  EXPECT_EQ(adapters::ExtractionRounds({"A.TXT", "a.txt", "B.TXT", "", "A.txt", "", "b.TXT"}),
+            (std::vector<int>{0, 1, 0, 0, 2, 0, 1}));
+  const std::vector<adapter_test::Member> members = {{"dir/EVIL.COM", "one"},
+                                                     {"README.TXT", "read me"},
+                                                     {"evil.com", "two"},
+                                                     {"other/Evil.Com", "three"}};
+  const std::string lzh = adapter_test::LzhArchive(members, kWhen);
+  std::optional<std::vector<int>> rounds = adapters::LzhExtractionRounds(lzh);
+  ASSERT_TRUE(rounds.has_value());
+  EXPECT_EQ(*rounds, (std::vector<int>{0, 0, 1, 2}));
+  const Names lzh_rounds[] = {{"dir/EVIL.COM", "README.TXT"}, {"evil.com"}, {"other/Evil.Com"}};
+  for (int round = 0; round < 3; ++round) {
+    std::optional<std::string> copy = adapters::LzhRoundCopy(lzh, *rounds, round);
+    ASSERT_TRUE(copy.has_value());
+    adapters::ArchiveListing listing = adapters::ListLzhMembers(*copy);
+    EXPECT_FALSE(listing.damaged);
+    EXPECT_EQ(listing.names, lzh_rounds[round]);
+  }
+  const std::string arj = adapter_test::ArjArchive(members, kWhen);
+  rounds = adapters::ArjExtractionRounds(arj);
+  ASSERT_TRUE(rounds.has_value());
+  EXPECT_EQ(*rounds, (std::vector<int>{0, 0, 1, 2}));
+  const Names arj_rounds[] = {{"EVIL.COM", "README.TXT"}, {"evil.com"}, {"Evil.Com"}};
+  for (int round = 0; round < 3; ++round) {
+    std::optional<std::string> copy = adapters::ArjFlatRoundCopy(arj, *rounds, round);
+    ASSERT_TRUE(copy.has_value());
+    adapters::ArchiveListing listing = adapters::ListArjMembers(*copy);
+    EXPECT_FALSE(listing.damaged);
+    EXPECT_EQ(listing.names, arj_rounds[round]);
+  }
+  EXPECT_FALSE(adapters::LzhExtractionRounds(lzh.substr(0, lzh.size() - 5)).has_value());
+  EXPECT_FALSE(adapters::ArjExtractionRounds(arj.substr(0, arj.size() - 10)).has_value());
+}
+
 TEST(ZipComment, ReplacedExactlyAndReadBack) {
   const std::string zip = adapter_test::ZipArchive({{"A.TXT", "a"}}, kWhen);
   // CR LF, CP437 bytes, a NUL and the end record's own signature inside the comment.

@@ -2,9 +2,11 @@
 // by the real archivers or written byte by byte where a hostile one is needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapter_fixture.h"
@@ -87,15 +89,17 @@ TEST_F(Extraction, GoodArchiveExtractsWithDatesKept) {
     fs::remove_all(tmp_ / "WORK");
     fs::create_directory(tmp_ / "WORK");
     MakeReal(kind, "GOOD");
-    WriteFile(tmp_ / "WORK" / "a.txt", "old copy, overwritten");
+    WriteFile(tmp_ / "WORK" / "a.txt", "old copy, kept");
     auto run = Extract(kind, std::string("C:\\UP\\good.") + kind.extension);
     EXPECT_EQ(run.code, 0) << run.output;
-    // The existing a.txt is the same file to DOS as A.TXT: it is overwritten, not doubled. (The
-    // LZH reader writes the names of archives made on DOS in lower case.)
+    // The existing a.txt is the same name to DOS as A.TXT: it stays, and the member gets a
+    // distinct name. (The LZH reader writes the names of archives made on DOS in lower case.)
     EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"),
-              (std::vector<std::string>{"A.TXT", "B.DAT"}));
-    EXPECT_EQ(ReadFile(tmp_ / "WORK" / "a.txt"), "first member, fine data here\r\n");
-    EXPECT_NEAR(adapter_test::Mtime(tmp_ / "WORK" / "a.txt"), kWhen, 1);
+              (std::vector<std::string>{"A.TXT", "A~1.TXT", "B.DAT"}));
+    EXPECT_EQ(ReadFile(tmp_ / "WORK" / "a.txt"), "old copy, kept");
+    const fs::path member = adapter_test::FindNoCase(tmp_ / "WORK", "A~1.TXT");
+    EXPECT_EQ(ReadFile(member), "first member, fine data here\r\n");
+    EXPECT_NEAR(adapter_test::Mtime(member), kWhen, 1);
     EXPECT_NEAR(adapter_test::Mtime(adapter_test::FindNoCase(tmp_ / "WORK", "B.DAT")), kWhen + 3600,
                 1);
   }
@@ -301,6 +305,164 @@ TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
   WriteFile(tmp_ / "UP" / "LOCKSFX.ZIP", loader + ReadFile(tmp_ / "UP" / "LOCKED.ZIP"));
   auto run = Extract(kKinds[0], "C:\\UP\\LOCKSFX.ZIP");
   EXPECT_GT(run.code, 0) << run.output;
+}
+
+// Members of one name (in different folders, or in different letter case, or an embedded
+// archive's member over the outer one) never replace each other: every member's bytes are in
+// the target under a distinct name, so the scan that follows sees them all.
+class DuplicateNames : public Extraction {
+ protected:
+  // The contents of every regular file in WORK, sorted.
+  std::vector<std::string> Contents() {
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(tmp_ / "WORK")) {
+      if (entry.is_regular_file() && !entry.is_symlink()) {
+        contents.push_back(ReadFile(entry.path()));
+      }
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+  }
+
+  // The archive of `members` (name, content) made by the real archiver with the names as given.
+  void MakeWithPaths(const Kind& kind, const fs::path& archive,
+                     const std::vector<std::pair<std::string, std::string>>& members) {
+    fs::remove_all(tmp_ / "PACK");
+    fs::create_directories(tmp_ / "PACK");
+    std::vector<std::string> argv;
+    if (kind.name == std::string("ZIP")) argv = {"zip", "-q", "-0"};
+    if (kind.name == std::string("LZH")) argv = {"lha", "aq"};
+    if (kind.name == std::string("ARJ")) argv = {"arj", "a", "-y", "-m0"};
+    argv.push_back(archive.string());
+    for (const auto& [name, content] : members) {
+      fs::create_directories((tmp_ / "PACK" / name).parent_path());
+      WriteFile(tmp_ / "PACK" / name, content);
+      argv.push_back(name);
+    }
+    testing_support::RunToolChecked(tmp_ / "PACK", argv);
+  }
+
+  void ExpectEveryByteAndAFind(const adapter_test::RunResult& run,
+                               const std::vector<std::string>& names,
+                               std::vector<std::string> contents) {
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"), names) << run.output;
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(Contents(), contents) << run.output;
+    auto scan = RunAdapter(tmp_.path(), "dos-scan", {"C:\\WORK\\*.*"});
+    EXPECT_EQ(scan.code, 1) << scan.output;
+  }
+
+  void FreshWork() {
+    fs::remove_all(tmp_ / "WORK");
+    fs::create_directory(tmp_ / "WORK");
+  }
+
+  ScopedEnv no_clamd_{"SIFT_CLAMD_CONFIG", (tmp_ / "no-clamd.conf").string()};
+  const std::string harmless_ = "harmless program\r\n";
+};
+
+TEST_F(DuplicateNames, SameNameInTwoFolders) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    FreshWork();
+    const fs::path archive = tmp_ / "UP" / (std::string("DIRS.") + kind.extension);
+    MakeWithPaths(kind, archive,
+                  {{"a/EVIL.COM", adapter_test::Eicar()}, {"b/EVIL.COM", harmless_}});
+    auto run = Extract(kind, std::string("C:\\UP\\DIRS.") + kind.extension);
+    ExpectEveryByteAndAFind(run, {"EVIL.COM", "EVIL~1.COM"}, {adapter_test::Eicar(), harmless_});
+    // The first member keeps the name.
+    EXPECT_EQ(ReadFile(adapter_test::FindNoCase(tmp_ / "WORK", "EVIL.COM")), adapter_test::Eicar());
+  }
+}
+
+TEST_F(DuplicateNames, SameNameInAnotherCase) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    FreshWork();
+    const fs::path archive = tmp_ / "UP" / (std::string("CASE.") + kind.extension);
+    MakeWithPaths(kind, archive, {{"EVIL.COM", adapter_test::Eicar()}, {"evil.com", harmless_}});
+    auto run = Extract(kind, std::string("C:\\UP\\CASE.") + kind.extension);
+    ExpectEveryByteAndAFind(run, {"EVIL.COM", "EVIL~1.COM"}, {adapter_test::Eicar(), harmless_});
+  }
+}
+
+// Written byte by byte: the very same stored name three times.
+TEST_F(DuplicateNames, SameStoredNameThreeTimes) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    FreshWork();
+    WriteFile(
+        tmp_ / "UP" / (std::string("SAME.") + kind.extension),
+        kind.write(
+            {{"EVIL.COM", harmless_}, {"EVIL.COM", adapter_test::Eicar()}, {"EVIL.COM", "third"}},
+            kWhen));
+    auto run = Extract(kind, std::string("C:\\UP\\SAME.") + kind.extension);
+    ExpectEveryByteAndAFind(run, {"EVIL.COM", "EVIL~1.COM", "EVIL~2.COM"},
+                            {adapter_test::Eicar(), harmless_, "third"});
+    EXPECT_EQ(ReadFile(adapter_test::FindNoCase(tmp_ / "WORK", "EVIL.COM")), harmless_);
+    EXPECT_EQ(ReadFile(adapter_test::FindNoCase(tmp_ / "WORK", "EVIL~1.COM")),
+              adapter_test::Eicar());
+  }
+}
+
+// sift's embedded-archive stage extracts W\*.ZIP (LZH, ARJ) into W\, which holds the outer
+// members already: an embedded EVIL.COM does not replace the outer one.
+TEST_F(DuplicateNames, EmbeddedArchiveOverTheOuterMembers) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    FreshWork();
+    const std::string inner = std::string("INNER.") + kind.extension;
+    MakeWithPaths(kind, tmp_ / "WORK" / inner, {{"EVIL.COM", adapter_test::Eicar()}});
+    WriteFile(tmp_ / "WORK" / "EVIL.COM", harmless_);
+    const std::string archive_bytes = ReadFile(tmp_ / "WORK" / inner);
+    auto run = Extract(kind, std::string("C:\\WORK\\*.") + kind.extension);
+    ExpectEveryByteAndAFind(run, {"EVIL.COM", "EVIL~1.COM", inner},
+                            {adapter_test::Eicar(), harmless_, archive_bytes});
+    EXPECT_EQ(ReadFile(tmp_ / "WORK" / "EVIL.COM"), harmless_);
+  }
+}
+
+TEST_F(DuplicateNames, ManyMembersOfOneName) {
+  std::vector<Member> members;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 12; ++i) {
+    members.push_back({i % 2 ? "dir/Name.Txt" : "NAME.TXT", "member " + std::to_string(i)});
+    contents.push_back("member " + std::to_string(i));
+  }
+  std::sort(contents.begin(), contents.end());
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    FreshWork();
+    WriteFile(tmp_ / "UP" / (std::string("MANY.") + kind.extension), kind.write(members, kWhen));
+    auto run = Extract(kind, std::string("C:\\UP\\MANY.") + kind.extension);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(Contents(), contents);
+    EXPECT_EQ(adapter_test::UpperEntries(tmp_ / "WORK"),
+              (std::vector<std::string>{"NAME.TXT", "NAME~1.TXT", "NAME~10.TXT", "NAME~11.TXT",
+                                        "NAME~2.TXT", "NAME~3.TXT", "NAME~4.TXT", "NAME~5.TXT",
+                                        "NAME~6.TXT", "NAME~7.TXT", "NAME~8.TXT", "NAME~9.TXT"}));
+  }
+}
+
+// Each name's members are extracted one per run of the real tool: an LZH or ARJ archive with
+// more than 1000 members of one name counts as damaged. Unzip keeps them apart itself.
+TEST_F(DuplicateNames, TooManyMembersOfOneName) {
+  std::vector<Member> members;
+  for (int i = 0; i < 1001; ++i) members.push_back({"D" + std::to_string(i) + "/SAME.TXT", "x"});
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    FreshWork();
+    WriteFile(tmp_ / "UP" / (std::string("SAME.") + kind.extension), kind.write(members, kWhen));
+    auto run = Extract(kind, std::string("C:\\UP\\SAME.") + kind.extension);
+    if (kind.name == std::string("ZIP")) {
+      EXPECT_EQ(run.code, 0) << run.output.substr(0, 2000);
+      EXPECT_EQ(adapter_test::Entries(tmp_ / "WORK").size(), 1001u);
+    } else {
+      EXPECT_EQ(run.code, 102) << run.output.substr(0, 2000);
+      EXPECT_TRUE(fs::is_empty(tmp_ / "WORK"));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "adapter_fixture.h"
 #include "dosservices/process.h"
 #include "support/childscript.h"
+#include "support/small_disk.h"
 #include "support/testenv.h"
 
 namespace {
@@ -75,11 +77,12 @@ class Limits : public ::testing::Test {
   }
 
   // Puts a tool of this name on PATH that starts a background child (its pid in bg.pid) and
-  // hangs.
+  // hangs (its own pid in tool.pid).
   void FakeHangingTool(const std::string& name) {
-    testing_support::WriteScript(
-        tmp_ / "FAKEBIN" / name,
-        "sleep 60 &\necho $! > '" + (tmp_ / "bg.pid").string() + "'\nsleep 60");
+    testing_support::WriteScript(tmp_ / "FAKEBIN" / name,
+                                 "echo $$ > '" + (tmp_ / "tool.pid").string() +
+                                     "'\nsleep 60 &\necho $! > '" + (tmp_ / "bg.pid").string() +
+                                     "'\nsleep 60");
   }
 
   TempDir tmp_;
@@ -89,22 +92,23 @@ class Limits : public ::testing::Test {
 
 TEST_F(Limits, HangingToolIsStoppedWithItsChildren) {
   ScopedEnv timeout("SIFT_TOOL_TIMEOUT", "1");
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp_ / "report.txt").string());
   const struct {
     const char* tool;
     const char* adapter;
     std::vector<std::string> args;
     int code;
   } cases[] = {
-      {"unzip", "dos-unzip", {"-o", "C:\\UP\\FILE.ZIP", "C:\\WORK\\"}, 105},
-      {"lhasa", "dos-lha", {"e", "/m", "C:\\UP\\FILE.LZH", "C:\\WORK\\"}, 105},
-      {"arj", "dos-arj", {"e", "-iy", "C:\\UP\\FILE.ARJ", "C:\\WORK\\"}, 105},
-      {"zip", "dos-zip", {"-d", "C:\\UP\\FILE.ZIP", "A.TXT"}, 105},
-      {"zip", "dos-zip", {"-a", "C:\\UP\\FILE.ZIP", "C:\\SRC\\AD.NFO"}, 105},
-      {"jlha", "dos-lha", {"a", "C:\\UP\\FILE.LZH", "C:\\SRC\\AD.NFO"}, 105},
-      {"arj", "dos-arj", {"a", "-e", "C:\\UP\\FILE.ARJ", "C:\\SRC\\AD.NFO"}, 105},
-      {"arj", "dos-arj", {"c", "C:\\UP\\FILE.ARJ", "-zCOMMENT.TMP"}, 105},
-      // A scan that could not finish counts as infected.
-      {"clamscan", "dos-scan", {"C:\\WORK\\*.*"}, 1},
+      {"unzip", "dos-unzip", {"-o", "C:\\UP\\FILE.ZIP", "C:\\WORK\\"}, 205},
+      {"lhasa", "dos-lha", {"e", "/m", "C:\\UP\\FILE.LZH", "C:\\WORK\\"}, 205},
+      {"arj", "dos-arj", {"e", "-iy", "C:\\UP\\FILE.ARJ", "C:\\WORK\\"}, 205},
+      {"zip", "dos-zip", {"-d", "C:\\UP\\FILE.ZIP", "A.TXT"}, 205},
+      {"zip", "dos-zip", {"-a", "C:\\UP\\FILE.ZIP", "C:\\SRC\\AD.NFO"}, 205},
+      {"jlha", "dos-lha", {"a", "C:\\UP\\FILE.LZH", "C:\\SRC\\AD.NFO"}, 205},
+      {"arj", "dos-arj", {"a", "-e", "C:\\UP\\FILE.ARJ", "C:\\SRC\\AD.NFO"}, 205},
+      {"arj", "dos-arj", {"c", "C:\\UP\\FILE.ARJ", "-zCOMMENT.TMP"}, 205},
+      // A scan that could not finish is no verdict: the upload waits for the sysop.
+      {"clamscan", "dos-scan", {"C:\\WORK\\*.*"}, 205},
   };
   const std::string zip = ReadFile(tmp_ / "UP" / "FILE.ZIP");
   for (const auto& c : cases) {
@@ -112,11 +116,20 @@ TEST_F(Limits, HangingToolIsStoppedWithItsChildren) {
     fs::remove_all(tmp_ / "FAKEBIN");
     fs::create_directories(tmp_ / "FAKEBIN");
     fs::remove(tmp_ / "bg.pid");
+    WriteFile(tmp_ / "report.txt", "");
     FakeHangingTool(c.tool);
     const auto start = std::chrono::steady_clock::now();
     auto run = RunAdapter(tmp_.path(), c.adapter, c.args);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(run.code, c.code) << run.output;
+    // The fault names the adapter, the tool and the limit.
+    const std::string report = ReadFile(tmp_ / "report.txt");
+    EXPECT_EQ(report.rfind(std::string("fault: ") + c.adapter + ": " + c.tool +
+                               " ran past its time limit of 1 s",
+                           0),
+              0u)
+        << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
     ASSERT_TRUE(fs::exists(tmp_ / "bg.pid"));
     EXPECT_TRUE(EventuallyStopped(std::stoi(ReadFile(tmp_ / "bg.pid"))));
     EXPECT_TRUE(fs::is_empty(tmp_ / "WORK"));
@@ -130,11 +143,11 @@ TEST_F(Limits, BadLimitSettingsAreRefused) {
     SCOPED_TRACE(bad);
     ScopedEnv timeout("SIFT_TOOL_TIMEOUT", bad);
     EXPECT_EQ(RunAdapter(tmp_.path(), "dos-unzip", {"-o", "C:\\UP\\FILE.ZIP", "C:\\WORK\\"}).code,
-              100);
+              200);
     ScopedEnv ok("SIFT_TOOL_TIMEOUT", "30");
     ScopedEnv cap("SIFT_EXTRACT_LIMIT", bad);
     EXPECT_EQ(RunAdapter(tmp_.path(), "dos-unzip", {"-o", "C:\\UP\\FILE.ZIP", "C:\\WORK\\"}).code,
-              100);
+              200);
   }
 }
 
@@ -192,12 +205,17 @@ TEST_F(Limits, SignalledAdapterCleansUp) {
   }
   // SIGKILL leaves the staging directory; the next run in the same place removes it.
   fs::remove(tmp_ / "bg.pid");
+  fs::remove(tmp_ / "tool.pid");
   adapter_test::RunTool(
       tmp_.path(), {"timeout", "-s", "KILL", "1", testing_support::BinPath("dos-unzip").string(),
                     "-o", "C:\\UP\\FILE.ZIP", "C:\\WORK\\"});
   EXPECT_EQ(Hidden(tmp_ / "WORK").size(), 1u);
   ASSERT_TRUE(fs::exists(tmp_ / "bg.pid"));
-  // The orphaned tool goes on until it is stopped here, with its group.
+  ASSERT_TRUE(fs::exists(tmp_ / "tool.pid"));
+  // The real tool dies with the adapter that started it.
+  EXPECT_TRUE(EventuallyStopped(std::stoi(ReadFile(tmp_ / "tool.pid"))));
+  // What the tool started in the background itself goes on until it is stopped here, with its
+  // group.
   const int group = GroupOf(std::stoi(ReadFile(tmp_ / "bg.pid")));
   ASSERT_GT(group, 1);
   ::kill(-group, SIGKILL);
@@ -206,6 +224,46 @@ TEST_F(Limits, SignalledAdapterCleansUp) {
   auto run = RunAdapter(tmp_.path(), "dos-unzip", {"-o", "C:\\UP\\FILE.ZIP", "C:\\WORK\\"});
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(adapter_test::Entries(tmp_ / "WORK"), std::vector<std::string>{"A.TXT"});
+}
+
+// A full disk is the machine's trouble, never a damaged archive: every extractor says so with
+// 206, whatever the real tool answers (unzip 50, arj 5, lhasa only 1).
+TEST_F(Limits, FullDiskIsAFaultNeverDamage) {
+  testing_support::SmallDisk disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.why_not();
+  ScopedEnv drives("DOSDRIVES", "C=" + tmp_.path().string() + ";D=" + disk.path().string());
+  ScopedEnv cap("SIFT_EXTRACT_LIMIT", std::to_string(100 << 20));
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp_ / "report.txt").string());
+  WriteFile(tmp_ / "SRC" / "ZEROS.DAT", std::string(2 << 20, '\0'));
+  const struct {
+    const char* name;
+    std::vector<std::string> make;
+    const char* adapter;
+    std::vector<std::string> command;
+  } cases[] = {
+      {"FULL.ZIP", {"zip", "-q", "-9"}, "dos-unzip", {"-o"}},
+      {"FULL.LZH", {"jlha", "a"}, "dos-lha", {"e", "/m"}},
+      {"FULL.ARJ", {"arj", "a", "-y", "-m1"}, "dos-arj", {"e", "-iy"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> make = c.make;
+    make.push_back((tmp_ / "UP" / c.name).string());
+    make.push_back("ZEROS.DAT");
+    ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC", make), 0);
+    ASSERT_LT(fs::file_size(tmp_ / "UP" / c.name), 64u * 1024);
+    WriteFile(tmp_ / "report.txt", "");
+    std::vector<std::string> args = c.command;
+    args.push_back(std::string("C:\\UP\\") + c.name);
+    args.push_back("D:\\");
+    auto run = RunAdapter(tmp_.path(), c.adapter, args);
+    EXPECT_EQ(run.code, 206) << run.output;
+    const std::string report = ReadFile(tmp_ / "report.txt");
+    EXPECT_EQ(report.rfind(std::string("fault: ") + c.adapter + ": ", 0), 0u) << report;
+    EXPECT_NE(report.find("disk"), std::string::npos) << report;
+    // Nothing is left on the disk: no staging, no half member.
+    EXPECT_TRUE(fs::is_empty(disk.path())) << adapter_test::Entries(disk.path()).size();
+  }
 }
 
 TEST_F(Limits, ArjHardLinkOrVolumeIsDamaged) {

@@ -1,17 +1,28 @@
 // dos-scan with the real scanner and the suite's own signature file, and dos-delf.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "adapter_fixture.h"
 #include "adapters/clamd.h"
 #include "adapters/scan_database.h"
 #include "adapters/scan_options.h"
+#include "dosservices/tool_report.h"
+#include "support/childscript.h"
 #include "support/testenv.h"
+
+extern char** environ;
 
 namespace {
 
@@ -23,32 +34,64 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 // A clamd of the test's own, with the suite's test signature as its only database, listening on
-// a socket in a temporary directory.
+// a socket in a temporary directory. It runs in the foreground as this test's child: clamd's own
+// start in the background (the parent waits for a signal from the daemon) now and then loses
+// that signal on a busy machine, and the start then hangs or fails.
 class PrivateClamd {
  public:
   PrivateClamd() {
     fs::create_directories(dir_ / "db");
     fs::copy_file(*adapters::OwnSignatureFile(), dir_ / "db" / "sift-test.ndb");
     WriteFile(config(), "LocalSocket " + (dir_ / "clamd.sock").string() + "\nDatabaseDirectory " +
-                            (dir_ / "db").string() + "\nPidFile " + (dir_ / "clamd.pid").string() +
-                            "\nTemporaryDirectory " + dir_.path().string() + "\nLogFile " +
-                            (dir_ / "clamd.log").string() +
+                            (dir_ / "db").string() + "\nTemporaryDirectory " +
+                            dir_.path().string() + "\nLogFile " + (dir_ / "clamd.log").string() +
                             "\nAlertExceedsMax yes\nDisableCache yes\nMaxScanSize 400M\n"
-                            "MaxFileSize 401M\nForeground no\n");
-    // clamd returns once it has loaded its database and listens.
-    EXPECT_EQ(adapter_test::RunTool(dir_.path(), {"clamd", "--config-file=" + config().string()}),
-              0);
+                            "MaxFileSize 401M\nForeground yes\n");
+    Start();
   }
   PrivateClamd(const PrivateClamd&) = delete;
   PrivateClamd& operator=(const PrivateClamd&) = delete;
   ~PrivateClamd() {
-    const std::string pid = testing_support::ReadFile(dir_ / "clamd.pid");
-    if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   fs::path config() const { return dir_ / "clamd.conf"; }
 
  private:
+  void Start() {
+    const std::optional<fs::path> clamd = dos::FindOnPath("clamd");
+    ASSERT_TRUE(clamd.has_value());
+    const std::string config_option = "--config-file=" + config().string();
+    char* argv[] = {const_cast<char*>(clamd->c_str()), const_cast<char*>(config_option.c_str()),
+                    nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int spawned = posix_spawn(&pid_, clamd->c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    // Ready once it answers a ping (it loads its database first).
+    for (int i = 0; i < 300; ++i) {
+      if (adapter_test::RunTool(dir_.path(), {"clamdscan", config_option, "--ping", "1"}) == 0) {
+        return;
+      }
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        FAIL() << "clamd ended at its start: " << ReadFile(dir_ / "clamd.log");
+      }
+      usleep(100000);
+    }
+    FAIL() << "clamd does not answer: " << ReadFile(dir_ / "clamd.log");
+  }
+
   TempDir dir_;
+  pid_t pid_ = -1;
 };
 
 // Every scan test runs with clamscan and with a clamd.
@@ -115,21 +158,194 @@ TEST_P(Scan, MaskOtherThanAllScansTheMatchingFilesOnly) {
   EXPECT_EQ(RunAdapter(tmp_.path(), "dos-scan", {"C:\\WORK\\*.COM"}).code, 1);
 }
 
-TEST_P(Scan, ErrorsGiveTwo) {
+// A scan that could not be done is no verdict on the upload: a fault code, with its reason in
+// the tool report.
+TEST_P(Scan, ErrorsAreFaults) {
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp_ / "report.txt").string());
   const struct {
     const char* why;
     std::vector<std::string> args;
+    int code;
+    const char* reason;
   } cases[] = {
-      {"no argument", {}},
-      {"a path where an option belongs", {"/", "C:\\WORK\\*.*"}},
-      {"missing directory", {"C:\\NOWHERE\\*.*"}},
-      {"option the scanner refuses", {"--no-such-option", "C:\\WORK\\*.*"}},
-      {"option that scans nothing", {"--VERSION", "C:\\WORK\\*.*"}},
+      {"no argument", {}, 200, "a directory and wildcard expected"},
+      {"a path where an option belongs", {"/", "C:\\WORK\\*.*"}, 200, "not a scanner option: /"},
+      {"missing directory", {"C:\\NOWHERE\\*.*"}, 201, "directory to scan not found"},
+      {"option the scanner refuses",
+       {"--no-such-option", "C:\\WORK\\*.*"},
+       208,
+       "clamscan answered 2: clamscan reported an error"},
+      {"option that scans nothing",
+       {"--VERSION", "C:\\WORK\\*.*"},
+       200,
+       "the scanner would scan nothing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(RunAdapter(tmp_.path(), "dos-scan", c.args).code, 2);
+    WriteFile(tmp_ / "report.txt", "");
+    auto run = RunAdapter(tmp_.path(), "dos-scan", c.args);
+    EXPECT_EQ(run.code, c.code) << run.output;
+    const dos::ToolReport report = dos::ParseToolReport(ReadFile(tmp_ / "report.txt"));
+    ASSERT_EQ(report.faults.size(), 1u);
+    EXPECT_NE(report.faults[0].find(std::string("dos-scan: ") + c.reason), std::string::npos)
+        << report.faults[0];
+    EXPECT_TRUE(report.viruses.empty());
   }
+}
+
+// Without SIFT_SCAN_TEST_SIGNATURE_ONLY=yes a scan with the test signature alone is refused:
+// it would pass every real virus.
+TEST_P(Scan, NoVirusDatabaseIsAFault) {
+  if (!GetParam() && adapters::SystemDatabaseDir().has_value()) {
+    GTEST_SKIP() << "this machine has a virus database in /var/lib/clamav";
+  }
+  ScopedEnv no_opt_in(testing_support::kScanTestSignatureOnly, std::nullopt);
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp_ / "report.txt").string());
+  WriteFile(tmp_ / "report.txt", "");
+  WriteFile(tmp_ / "WORK" / "VIRUS.COM", adapter_test::Eicar());
+  auto run = RunAdapter(tmp_.path(), "dos-scan", {"C:\\WORK\\*.*"});
+  EXPECT_EQ(run.code, 207) << run.output;
+  const dos::ToolReport parsed = dos::ParseToolReport(ReadFile(tmp_ / "report.txt"));
+  ASSERT_EQ(parsed.faults.size(), 1u);
+  // It says where it looked.
+  const std::string& fault = parsed.faults[0];
+  EXPECT_NE(fault.find("no virus database"), std::string::npos) << fault;
+  EXPECT_NE(fault.find(GetParam() ? "clamd's DatabaseDirectory" : "/var/lib/clamav"),
+            std::string::npos)
+      << fault;
+  EXPECT_NE(fault.find("SIFT_SCAN_TEST_SIGNATURE_ONLY=yes"), std::string::npos) << fault;
+  // Nothing was scanned, and nothing is called infected or clean.
+  EXPECT_EQ(run.output.find("FOUND"), std::string::npos) << run.output;
+  EXPECT_TRUE(parsed.viruses.empty());
+  // Any other value than "yes" is no opt-in either.
+  ScopedEnv other(testing_support::kScanTestSignatureOnly, "1");
+  EXPECT_EQ(RunAdapter(tmp_.path(), "dos-scan", {"C:\\WORK\\*.*"}).code, 207);
+  ScopedEnv upper(testing_support::kScanTestSignatureOnly, "YES");
+  EXPECT_EQ(RunAdapter(tmp_.path(), "dos-scan", {"C:\\WORK\\*.*"}).code, 1);
+}
+
+// A named database that is empty or damaged is a fault, the test signature opt-in or not.
+TEST(ScanDatabaseFaults, EmptyOrDamagedDatabaseIsAFault) {
+  TempDir tmp;
+  ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());
+  ScopedEnv config("SIFT_CLAMD_CONFIG", (tmp / "no-clamd.conf").string());
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp / "report.txt").string());
+  fs::create_directories(tmp / "WORK");
+  fs::create_directories(tmp / "EMPTYDB");
+  fs::create_directories(tmp / "BADCVD");
+  fs::create_directories(tmp / "BADNDB");
+  WriteFile(tmp / "WORK" / "VIRUS.COM", adapter_test::Eicar());
+  WriteFile(tmp / "BADCVD" / "daily.cvd", "not a signed database at all");
+  WriteFile(tmp / "BADNDB" / "board.ndb", "this line is no signature\n");
+  const struct {
+    const char* database;
+    const char* why;
+  } cases[] = {
+      {"--DATABASE=C:\\EMPTYDB", "holds no signature file"},
+      {"--DATABASE=C:\\NODB", "does not exist"},
+      {"--DATABASE=C:\\BADCVD", "is damaged (no ClamAV-VDB header)"},
+      {"--DATABASE=C:\\BADNDB", "could not load"},  // the scanner itself finds the damage
+  };
+  for (const bool opt_in : {true, false}) {
+    ScopedEnv env(testing_support::kScanTestSignatureOnly,
+                  opt_in ? std::optional<std::string>("yes") : std::nullopt);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.database) + (opt_in ? " with the opt-in" : ""));
+      WriteFile(tmp / "report.txt", "");
+      auto run = RunAdapter(tmp.path(), "dos-scan", {c.database, "C:\\WORK\\*.*"});
+      const dos::ToolReport parsed = dos::ParseToolReport(ReadFile(tmp / "report.txt"));
+      EXPECT_TRUE(run.code == 207 || run.code == 208) << run.code << run.output;
+      ASSERT_EQ(parsed.faults.size(), 1u) << run.output;
+      if (std::string(c.why) == "could not load") continue;
+      EXPECT_EQ(run.code, 207);
+      EXPECT_NE(parsed.faults[0].find(c.why), std::string::npos) << parsed.faults[0];
+    }
+  }
+}
+
+// A scanner that answers with an error (here a stand-in for clamscan) is a fault with its words;
+// one that finds a virus and errs besides is still a find.
+TEST(ScanDatabaseFaults, ScannerErrorIsAFaultWithTheScannersWords) {
+  TempDir tmp;
+  ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());
+  ScopedEnv config("SIFT_CLAMD_CONFIG", (tmp / "no-clamd.conf").string());
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp / "report.txt").string());
+  ScopedEnv path("PATH", (tmp / "FAKEBIN").string() + ":" + *dos::GetEnv("PATH"));
+  fs::create_directories(tmp / "WORK");
+  fs::create_directories(tmp / "FAKEBIN");
+  const struct {
+    const char* script;
+    int code;
+  } cases[] = {
+      {"echo 'ERROR: Can not open directory'; exit 2", 208},
+      {"echo 'LibClamAV Error: out of memory'; exit 70", 209},
+      {"echo \"$PWD/X.COM: Some.Virus FOUND\"; echo 'ERROR: read error'; exit 2", 1},
+      {"kill -9 $$", 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    WriteFile(tmp / "report.txt", "");
+    testing_support::WriteScript(tmp / "FAKEBIN" / "clamscan", c.script);
+    auto run = RunAdapter(tmp.path(), "dos-scan", {"C:\\WORK\\*.*"});
+    EXPECT_EQ(run.code, c.code) << run.output;
+    const dos::ToolReport parsed = dos::ParseToolReport(ReadFile(tmp / "report.txt"));
+    if (c.code == 1) {
+      EXPECT_TRUE(parsed.faults.empty());
+      EXPECT_EQ(parsed.viruses, std::vector<std::string>{"Some.Virus"});
+      continue;
+    }
+    ASSERT_EQ(parsed.faults.size(), 1u);
+    EXPECT_EQ(parsed.faults[0].rfind("dos-scan: clamscan ", 0), 0u) << parsed.faults[0];
+    if (c.code == 208) {
+      EXPECT_NE(parsed.faults[0].find("ERROR: Can not open directory"), std::string::npos)
+          << parsed.faults[0];
+    }
+    if (c.code == 255) {
+      EXPECT_NE(parsed.faults[0].find("killed by signal 9"), std::string::npos) << parsed.faults[0];
+    }
+  }
+  // No scanner at all.
+  fs::remove(tmp / "FAKEBIN" / "clamscan");
+  ScopedEnv bare_path("PATH", (tmp / "FAKEBIN").string());
+  WriteFile(tmp / "report.txt", "");
+  auto run = RunAdapter(tmp.path(), "dos-scan", {"C:\\WORK\\*.*"});
+  EXPECT_EQ(run.code, 204) << run.output;
+  const dos::ToolReport parsed = dos::ParseToolReport(ReadFile(tmp / "report.txt"));
+  ASSERT_EQ(parsed.faults.size(), 1u);
+  EXPECT_NE(parsed.faults[0].find("cannot start clamscan: No such file or directory"),
+            std::string::npos)
+      << parsed.faults[0];
+}
+
+// Every distinct virus name goes into the tool report once, with the test signature alone
+// (SIFT_SCAN_TEST_SIGNATURE_ONLY=yes, as all tests run) and with a real database beside it.
+TEST_P(Scan, VirusNamesGoIntoTheToolReport) {
+  ScopedEnv report("SIFT_TOOL_REPORT", (tmp_ / "report.txt").string());
+  WriteFile(tmp_ / "report.txt", "");
+  WriteFile(tmp_ / "WORK" / "ONE.COM", adapter_test::Eicar());
+  WriteFile(tmp_ / "WORK" / "SUB" / "TWO.COM", adapter_test::Eicar());
+  auto run = RunAdapter(tmp_.path(), "dos-scan", {"C:\\WORK\\*.*"});
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_NE(run.output.find("no virus database"), std::string::npos) << run.output;
+  dos::ToolReport parsed = dos::ParseToolReport(ReadFile(tmp_ / "report.txt"));
+  EXPECT_TRUE(parsed.faults.empty());
+  ASSERT_EQ(parsed.viruses.size(), 1u) << ReadFile(tmp_ / "report.txt");
+  EXPECT_EQ(parsed.viruses[0].rfind("Sift.Test.EICAR", 0), 0u) << parsed.viruses[0];
+  if (GetParam()) return;
+  // A database of the sysop's own with a second signature: two names, each once.
+  fs::create_directories(tmp_ / "DB");
+  WriteFile(tmp_ / "DB" / "board.ndb", "Board.Test:0:*:426f617264546573745369676e6174757265\n");
+  WriteFile(tmp_ / "WORK" / "THREE.TXT", "xx BoardTestSignature xx");
+  WriteFile(tmp_ / "report.txt", "");
+  ScopedEnv no_opt_in(testing_support::kScanTestSignatureOnly, std::nullopt);
+  run = RunAdapter(tmp_.path(), "dos-scan", {"--DATABASE=C:\\DB", "C:\\WORK\\*.*"});
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_EQ(run.output.find("no virus database"), std::string::npos) << run.output;
+  parsed = dos::ParseToolReport(ReadFile(tmp_ / "report.txt"));
+  ASSERT_EQ(parsed.viruses.size(), 2u) << ReadFile(tmp_ / "report.txt");
+  std::sort(parsed.viruses.begin(), parsed.viruses.end());
+  EXPECT_EQ(parsed.viruses[0].rfind("Board.Test", 0), 0u);
+  EXPECT_EQ(parsed.viruses[1].rfind("Sift.Test.EICAR", 0), 0u);
 }
 
 // What the scanner cannot scan in full is refused: the test string after 101 MB of zeros (a

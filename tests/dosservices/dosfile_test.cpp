@@ -241,6 +241,31 @@ TEST_F(DosFileTest, ReplaceFilePutsTheWholeTextInPlace) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_.path()), fs::directory_iterator()), 2);
 }
 
+// A writer killed between writing its new file and the rename leaves the file beside the target;
+// the next replacement of that target removes it, but never a running writer's, another
+// target's, or a directory of that name.
+TEST_F(DosFileTest, ReplaceFileRemovesWhatAKilledWriterLeftBesideTheTarget) {
+  const std::string running = ".UPDESC.1." + std::to_string(dos::CurrentProcessId()) + "-7";
+  struct Entry {
+    std::string name;
+    bool leftover = false;
+  } entries[] = {
+      {".UPDESC.1.999999999-0", true},  // above the largest process id Linux hands out
+      {running, false},
+      {".UPDESC.2.999999999-0", false},
+      {".UPDESC.1.x999999999-0", false},
+  };
+  for (const Entry& e : entries) WriteFile(root_ / e.name, "half a description");
+  fs::create_directory(root_ / ".UPDESC.1.999999998-0");
+  EXPECT_EQ(dos::ReplaceFile("C:\\UPDESC.1", "new"), 0);
+  EXPECT_EQ(ReadFile(root_ / "UPDESC.1"), "new");
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(fs::exists(root_ / e.name), !e.leftover);
+  }
+  EXPECT_TRUE(fs::is_directory(root_ / ".UPDESC.1.999999998-0"));
+}
+
 // A link planted under the name is replaced by the new file, and what it points to is left
 // alone; a sysop's own link is followed only when asked for.
 TEST_F(DosFileTest, ReplaceFileAndLinks) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -13,7 +17,53 @@
 #include "support/childscript.h"
 #include "support/testenv.h"
 
+extern char** environ;
+
 namespace {
+
+// ---- A chain of processes: this test program run again as the middle or the leaf ----
+//
+// PROCESS_TEST_CHAIN_ROLE=middle: writes its pid into <dir>/middle.pid and runs this program
+// again as the leaf through the runner PROCESS_TEST_CHAIN_RUNNER names (program: RunProgram of
+// C:\LEAF, a link to this program on drive C: = <dir>; host: RunHostProgram; bounded:
+// RunHostProgramBounded). PROCESS_TEST_CHAIN_ROLE=leaf: writes its pid into <dir>/leaf.pid and
+// sleeps. Either role ends before any test runs.
+constexpr const char* kChainRole = "PROCESS_TEST_CHAIN_ROLE";
+constexpr const char* kChainDir = "PROCESS_TEST_CHAIN_DIR";
+constexpr const char* kChainRunner = "PROCESS_TEST_CHAIN_RUNNER";
+
+void WritePid(const std::string& path) {
+  const std::string text = std::to_string(getpid());
+  testing_support::WriteFile(path + ".tmp", text);
+  std::filesystem::rename(path + ".tmp", path);
+}
+
+[[maybe_unused]] const bool kChainChild = [] {
+  const char* role = std::getenv(kChainRole);
+  const char* dir = std::getenv(kChainDir);
+  if (role == nullptr || dir == nullptr) return false;
+  if (std::string(role) == "leaf") {
+    WritePid(std::string(dir) + "/leaf.pid");
+    for (int i = 0; i < 600; ++i) usleep(100000);
+    _exit(0);
+  }
+  if (std::string(role) == "middle") {
+    WritePid(std::string(dir) + "/middle.pid");
+    setenv(kChainRole, "leaf", 1);
+    const std::string runner = std::getenv(kChainRunner) ? std::getenv(kChainRunner) : "";
+    const std::string leaf = std::string(dir) + "/LEAF";
+    if (runner == "program") {
+      setenv("DOSDRIVES", (std::string("C=") + dir).c_str(), 1);
+      dos::RunProgram("C:\\LEAF");
+    } else if (runner == "host") {
+      dos::RunHostProgram({leaf});
+    } else {
+      dos::RunHostProgramBounded({leaf}, {}, {60000, 0, 100, {}, {}});
+    }
+    _exit(0);
+  }
+  return false;
+}();
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
@@ -271,6 +321,61 @@ TEST(RunHostProgramBoundedTest, OutputComesToTheCallerAsItArrives) {
   EXPECT_EQ(run.result, 4);
   EXPECT_EQ(run.stopped, dos::RunStop::kNone);
   EXPECT_EQ(heard, "out\nerr\n");
+}
+
+// Every runner's child dies with the process that started it: a runner killed with SIGKILL
+// (which it cannot catch) leaves no archiver running on.
+TEST(ChildDiesWithItsParent, KillingTheMiddleOfAChainEndsTheLeaf) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  for (const char* runner : {"program", "host", "bounded"}) {
+    SCOPED_TRACE(runner);
+    TempDir dir;
+    fs::create_symlink(self, dir / "LEAF");
+    pid_t middle = -1;
+    {
+      ScopedEnv role(kChainRole, "middle");
+      ScopedEnv where(kChainDir, dir.path().string());
+      ScopedEnv how(kChainRunner, runner);
+      char* argv[] = {const_cast<char*>(self.c_str()), nullptr};
+      ASSERT_EQ(posix_spawn(&middle, self.c_str(), nullptr, nullptr, argv, environ), 0);
+    }
+    for (int i = 0; i < 250 && !fs::exists(dir / "leaf.pid"); ++i) usleep(20000);
+    ASSERT_TRUE(fs::exists(dir / "leaf.pid"));
+    const int leaf = std::stoi(ReadFile(dir / "leaf.pid"));
+    EXPECT_EQ(std::stoi(ReadFile(dir / "middle.pid")), middle);
+    EXPECT_TRUE(Running(leaf));
+    ASSERT_EQ(kill(middle, SIGKILL), 0);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (Running(leaf) && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+      usleep(10000);
+    }
+    EXPECT_FALSE(Running(leaf));
+    if (Running(leaf)) kill(leaf, SIGKILL);
+  }
+}
+
+TEST(RunHostProgramBoundedTest, SaysWhyAChildEndedOrDidNotStart) {
+  TempDir dir;
+  WriteScript(dir / "crash", "kill -SEGV $$");
+  WriteFile(dir / "garbage", "\x7f\x01\x02 not a program");
+  fs::permissions(dir / "garbage", fs::perms::owner_all);
+  dos::BoundedRunResult run =
+      dos::RunHostProgramBounded({(dir / "crash").string()}, {}, {5000, 0, 50, {}, {}});
+  EXPECT_EQ(run.result, 255);
+  EXPECT_EQ(run.signal, SIGSEGV);
+  EXPECT_EQ(run.stopped, dos::RunStop::kNone);
+  run = dos::RunHostProgramBounded({(dir / "garbage").string()}, {}, {5000, 0, 50, {}, {}});
+  EXPECT_EQ(run.result, -245);  // 11: bad format, from the exec that failed in the child
+  EXPECT_EQ(run.start_errno, ENOEXEC);
+  run = dos::RunHostProgramBounded({(dir / "missing").string()}, {}, {});
+  EXPECT_EQ(run.result, -254);
+  EXPECT_EQ(run.start_errno, ENOENT);
+  dos::StartProblem problem;
+  EXPECT_EQ(dos::RunProgram("/nowhere/at/all", &problem), -253);
+  EXPECT_EQ(problem.host_errno, ENOENT);
 }
 
 TEST(RunHostProgramBoundedTest, HeldBackTerminationStopsTheChild) {

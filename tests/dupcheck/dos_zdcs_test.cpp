@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "dosservices/tool_report.h"
 #include "dupcheck_fixture.h"
 
 namespace {
@@ -199,6 +200,75 @@ TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
   EXPECT_EQ(ReadFile(board / "SIFT" / "NOTADB.DB"),
             "this is not a database at all, but some text\n");
   EXPECT_TRUE(board.StagingLeft().empty());
+}
+
+// The tool report that sift names in SIFT_TOOL_REPORT: the known file a refused upload matched,
+// and why a check could not be done (the exit code stays 5, which the board posts).
+TEST(DosZdcsTest, ToolReportNamesTheDuplicateOrTheFault) {
+  // Made first: the board's own temporary directory lies on its drive C:.
+  testing_support::TempDir elsewhere;
+  IndexedBoard board;
+  const fs::path report = board / "report.txt";
+  ScopedEnv report_variable("SIFT_TOOL_REPORT", report.string());
+  auto run = [&](const std::vector<std::string>& args) {
+    WriteFile(report, "");
+    const RunResult result = board.Run(args);
+    return std::make_pair(result, ReadFile(report));
+  };
+  fs::copy_file(board / "FILES" / "UTIL.ZIP", board / "UPLOAD" / "COPY.ZIP");
+  Members with_ad = dupcheck_test::TenMembers(1);
+  with_ad["ADVERT.TXT"] = "Call the Other Board!\n";
+  MakeArchive(Format::kZip, with_ad, board / "UPLOAD" / "WITHAD.ZIP");
+  MakeArchive(Format::kZip, dupcheck_test::TenMembers(9), board / "UPLOAD" / "NEW.ZIP");
+
+  auto [full, full_report] = run({"C:\\UPLOAD\\COPY.ZIP", "UPLOAD"});
+  EXPECT_EQ(full.code, 3) << full.output;
+  EXPECT_EQ(full_report, "duplicate: C:\\FILES\\UTIL.ZIP\n");
+  auto [partial, partial_report] = run({"C:\\UPLOAD\\WITHAD.ZIP", "UPLOAD"});
+  EXPECT_EQ(partial.code, 2) << partial.output;
+  EXPECT_EQ(partial_report, "duplicate: C:\\FILES\\UTIL.ZIP\n");
+  auto [posted, posted_report] = run({"C:\\UPLOAD\\NEW.ZIP", "UPLOAD"});
+  EXPECT_EQ(posted.code, 0) << posted.output;
+  EXPECT_EQ(posted_report, "");
+
+  // An index that cannot be made: its host path and the system's reason.
+  {
+    const fs::path missing = board / "NODIR" / "X.DB";
+    ScopedEnv index("SIFT_DUPINDEX", missing.string());
+    auto [failed, failed_report] = run({"C:\\UPLOAD\\NEW.ZIP", "UPLOAD"});
+    EXPECT_EQ(failed.code, 5) << failed.output;
+    const dos::ToolReport parsed = dos::ParseToolReport(failed_report);
+    ASSERT_EQ(parsed.faults.size(), 1u) << failed_report;
+    EXPECT_EQ(parsed.faults[0].rfind("dos-zdcs: index " + missing.string(), 0), 0u)
+        << parsed.faults[0];
+    EXPECT_TRUE(Has(parsed.faults[0], "No such file or directory")) << parsed.faults[0];
+    EXPECT_TRUE(parsed.duplicates.empty());
+  }
+  // A missing upload and a bad setting are faults too.
+  auto [missing, missing_report] = run({"C:\\UPLOAD\\NONE.ZIP", "UPLOAD"});
+  EXPECT_EQ(missing.code, 5);
+  EXPECT_TRUE(
+      Has(missing_report, "fault: dos-zdcs: upload not found: C:\\UPLOAD\\NONE.ZIP (host path " +
+                              (board / "UPLOAD" / "NONE.ZIP").string()))
+      << missing_report;
+  {
+    ScopedEnv threshold("SIFT_DUPTHRESHOLD", "0");
+    auto [bad, bad_report] = run({"C:\\UPLOAD\\NEW.ZIP"});
+    EXPECT_EQ(bad.code, 5);
+    EXPECT_TRUE(Has(bad_report, "fault: dos-zdcs: SIFT_DUPTHRESHOLD must be a percentage"))
+        << bad_report;
+  }
+
+  // A known file that no drive maps is named by its host path.
+  WriteFile(elsewhere / "ONLY.TXT", "a file no drive of the board maps\n");
+  {
+    ScopedEnv drives("DOSDRIVES", "C=" + board.path().string() + ";D=" + elsewhere.path().string());
+    ASSERT_EQ(board.Run({"--index", "D:\\"}).code, 0);
+  }
+  WriteFile(board / "UPLOAD" / "SAME.TXT", "a file no drive of the board maps\n");
+  auto [same, same_report] = run({"C:\\UPLOAD\\SAME.TXT", "UPLOAD"});
+  EXPECT_EQ(same.code, 3) << same.output;
+  EXPECT_EQ(same_report, "duplicate: " + (elsewhere / "ONLY.TXT").string() + "\n");
 }
 
 TEST(DosZdcsTest, NamesWithControlCharactersReachTheScreenAsBlanks) {

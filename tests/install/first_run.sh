@@ -39,7 +39,10 @@ printf '%-33s%s\r\n' 'FILE.ZIP' 'My first upload' >"$b/PCB/UPDESC.1"
 (cd "$scratch" && echo hello >HELLO.TXT && zip -q "$b/UP/FILE.ZIP" HELLO.TXT)
 
 export DOSDRIVES="C=$b" DOSCONSOLE=raw
-unset SIFTER PCBDOOR
+# The test machine has no downloaded virus database: the scan runs with the test signature alone
+# (without this dos-scan refuses to scan, and sift holds the upload for the sysop).
+export SIFT_SCAN_TEST_SIGNATURE_ONLY=yes
+unset SIFTER PCBDOOR SIFT_TOOL_REPORT
 (cd "$b/SIFT" && BIN/svalid SIFT000.CFG >/dev/null)
 if grep -v 'OK!' "$b/SIFT/SVALID.RPT"; then
   echo "the installed sample configuration does not validate clean" >&2

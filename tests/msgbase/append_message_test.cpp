@@ -38,21 +38,15 @@ class AppendMessageTest : public ::testing::Test {
   fs::path Index() const { return dir_ / "MSGS.NDX"; }
 
   AppendResult Post(std::string_view text, int lock_timeout_ms = 2000) {
+    msgbase::AppendOptions options;
+    options.lock_timeout_ms = lock_timeout_ms;
     return AppendMessage(
         "C:\\MSGS", msgbase::PostedHeader("JOHN DOE", "SYSOP", "SIFTER - UPLOAD FAILURE", kWhen),
-        msgbase::TextToRecords(text), {lock_timeout_ms});
+        msgbase::TextToRecords(text), options);
   }
 
-  // A base of three messages (numbers 1 to 3, lowest 1) and its index, as a board leaves it.
-  std::string ThreeMessages() const {
-    std::string base = BaseRecord1(3, 1, 3);
-    for (std::uint32_t n = 1; n <= 3; ++n) {
-      base += HeaderRecord({.number = n, .records = 2, .to = "CALLER " + std::to_string(n)});
-      base += TextRecords("message " + std::to_string(n) + "\xe3");
-    }
-    return base;
-  }
-  static std::string ThreeMessageIndex() { return Mbf(2) + Mbf(4) + Mbf(6); }
+  std::string ThreeMessages() const { return msgbase_test::ThreeMessageBase(); }
+  static std::string ThreeMessageIndex() { return msgbase_test::ThreeMessageIndex(); }
 
   TempDir dir_;
   ScopedEnv drives_{"DOSDRIVES", "C=" + dir_.path().string()};
@@ -149,79 +143,66 @@ TEST_F(AppendMessageTest, LongTextIsCutTo254Records) {
   EXPECT_TRUE(msgbase::CheckBase("C:\\MSGS").clean());
 }
 
-TEST_F(AppendMessageTest, LengthNoMultipleOf128OverwritesNothing) {
-  // A partial record at the end (an interrupted write by some other program) is kept: the new
-  // header goes to the next whole record.
+TEST_F(AppendMessageTest, AnUnfinishedRecordAtTheEndIsCutOff) {
+  // A partial record at the end (a write that was stopped) belongs to no message: the new
+  // message takes its place, so that a reader stepping from record 2 reaches it.
   for (std::size_t tail : {1u, 64u, 127u}) {
     SCOPED_TRACE(tail);
-    const std::string old = ThreeMessages() + std::string(tail, 'Z');
-    WriteFile(Base(), old);
+    const std::string old = ThreeMessages();
+    WriteFile(Base(), old + std::string(tail, 'Z'));
     WriteFile(Index(), ThreeMessageIndex());
     const AppendResult r = Post("x");
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.header_record, 9u);
-    const std::string base = ReadFile(Base());
-    EXPECT_EQ(base.substr(128, old.size() - 128), old.substr(128));
-    EXPECT_EQ(base.substr(old.size(), 128 - tail), std::string(128 - tail, '\0'));
-    EXPECT_EQ(base.substr(8 * 128, 128), HeaderRecord({.number = 4}));
+    EXPECT_EQ(r.header_record, 8u);
+    EXPECT_EQ(ReadFile(Base()), BaseRecord1(4, 1, 4) + old.substr(128) +
+                                    HeaderRecord({.number = 4}) + TextRecords("x"));
+    EXPECT_TRUE(msgbase::CheckBase("C:\\MSGS").clean());
   }
 }
 
-TEST_F(AppendMessageTest, AfterAKilledPostingTheNextStartsPastItsLeftovers) {
-  // Killed after its header and half a text record: record 1 and the index never heard of it.
-  const std::string old = ThreeMessages() + HeaderRecord({.number = 4}) + std::string(60, 'k');
-  WriteFile(Base(), old);
+TEST_F(AppendMessageTest, AKilledPostingsLeftoverGivesWayToTheNext) {
+  // Killed after its header and half a text record: record 1 never counted it.
+  const std::string old = ThreeMessages();
+  WriteFile(Base(), old + HeaderRecord({.number = 4, .records = 3}) + std::string(60, 'k'));
   WriteFile(Index(), ThreeMessageIndex());
+  const msgbase::CheckReport before = msgbase::CheckBase("C:\\MSGS");
+  EXPECT_EQ(before.problems,
+            std::vector<std::string>{
+                "message 4 incomplete (posting stopped): records 8-9 were never counted in record "
+                "1 and no reader sees them; the next posting cuts them off, or cut the base back "
+                "to 896 bytes"});
   const AppendResult r = Post("x");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.number, 4u);
-  EXPECT_EQ(r.header_record, 10u);
+  EXPECT_EQ(r.header_record, 8u);
+  EXPECT_EQ(ReadFile(Base()), BaseRecord1(4, 1, 4) + old.substr(128) + HeaderRecord({.number = 4}) +
+                                  TextRecords("x"));
+  EXPECT_EQ(ReadFile(Index()), ThreeMessageIndex() + Mbf(8));
+  EXPECT_TRUE(msgbase::CheckBase("C:\\MSGS").clean());
+}
+
+TEST_F(AppendMessageTest, ALeftoverBeforeTheLastMessageIsLeftAlone) {
+  // A board that posts at the end of the file stepped past a leftover: message 4 counts, at
+  // record 10; the leftover at record 8 is reported, and the next posting goes after message 4.
+  std::string old = ThreeMessages() + HeaderRecord({.number = 4}) + std::string(60, 'k');
+  old.resize(9 * 128, '\0');
+  old += HeaderRecord({.number = 4}) + TextRecords("board's message\xe3");
+  old.replace(0, 128, BaseRecord1(4, 1, 4));
+  WriteFile(Base(), old);
+  WriteFile(Index(), ThreeMessageIndex() + Mbf(10));
+  const AppendResult r = Post("x");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.number, 5u);
+  EXPECT_EQ(r.header_record, 12u);
   const std::string base = ReadFile(Base());
-  EXPECT_EQ(base.substr(0, 128), BaseRecord1(4, 1, 4));
   EXPECT_EQ(base.substr(128, old.size() - 128), old.substr(128));
-  EXPECT_EQ(base.substr(9 * 128, 128), HeaderRecord({.number = 4}));
-  EXPECT_EQ(ReadFile(Index()), ThreeMessageIndex() + Mbf(10));
+  EXPECT_EQ(base.substr(old.size()), HeaderRecord({.number = 5}) + TextRecords("x"));
+  EXPECT_EQ(ReadFile(Index()), ThreeMessageIndex() + Mbf(10) + Mbf(12));
   // The checker shows the leftover for what it is.
   const msgbase::CheckReport report = msgbase::CheckBase("C:\\MSGS");
   EXPECT_EQ(report.problems,
             std::vector<std::string>{"record 8: message 4 is left over from an interrupted posting "
                                      "(the index names record 10)"});
-}
-
-TEST_F(AppendMessageTest, DamagedBasesAreLeftAlone) {
-  std::string garbage_highest = ThreeMessages();
-  garbage_highest.replace(0, 4, std::string("\x00\x00\x40\x81", 4));  // 1.5
-  std::string garbage_lowest = ThreeMessages();
-  garbage_lowest.replace(4, 4, "\xff\xff\xff\xff");
-  std::string negative_active = ThreeMessages();
-  negative_active.replace(8, 4, std::string("\x00\x00\x80\x82", 4));  // -2
-  std::string lowest_above = ThreeMessages();
-  lowest_above.replace(4, 4, Mbf(5));
-  std::string full = ThreeMessages();
-  full.replace(0, 4, Mbf(16777215));
-  struct Case {
-    const char* what;
-    std::string base;
-    AppendError error;
-  } cases[] = {
-      {"empty file", "", AppendError::kDamagedBase},
-      {"shorter than record 1", BaseRecord1(0, 0, 0).substr(0, 127), AppendError::kDamagedBase},
-      {"highest 1.5", garbage_highest, AppendError::kDamagedBase},
-      {"lowest all 0xFF", garbage_lowest, AppendError::kDamagedBase},
-      {"active -2", negative_active, AppendError::kDamagedBase},
-      {"lowest above highest + 1", lowest_above, AppendError::kDamagedBase},
-      {"highest 2^24 - 1", full, AppendError::kBaseFull},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(Base(), c.base);
-    WriteFile(Index(), ThreeMessageIndex());
-    const AppendResult r = Post("x");
-    EXPECT_EQ(r.error, c.error);
-    EXPECT_EQ(r.stage, AppendStage::kWriteMessage);
-    EXPECT_EQ(ReadFile(Base()), c.base);
-    EXPECT_EQ(ReadFile(Index()), ThreeMessageIndex());
-  }
 }
 
 TEST_F(AppendMessageTest, FilesThatCannotBeOpened) {

@@ -85,8 +85,12 @@ TEST_F(BaseCheckTest, EveryDisagreementIsOneProblemLine) {
        "active count 3, but 2 messages are active"},
       {"highest too high", with(sound.base, 0, Mbf(9)), sound.index,
        "highest number 9, but the highest message is 3"},
-      {"message above highest", with(sound.base, 0, Mbf(2)), sound.index,
-       "message 3 lies above the highest number 2"},
+      {"message above highest", with(sound.base, 128 * 3 + 1, Mbf(5)), sound.index,
+       "record 4: message 5 lies above the highest number 3"},
+      // Highest + 1 after the last message, with its index entry: a posting stopped before
+      // it wrote record 1.
+      {"message uncounted at the end", with(sound.base, 0, Mbf(2)), sound.index,
+       "message 3 incomplete (posting stopped): records 7-8 were never counted"},
       {"count past the end", with(sound.base, 128 * 6 + 9, "\x05"), sound.index,
        "message 3 has 5 records, past the end of the base"},
       {"count 0", with(sound.base, 128 * 3 + 9, std::string(1, '\0')), sound.index,

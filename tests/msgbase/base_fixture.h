@@ -87,4 +87,19 @@ inline std::string TextRecords(std::string_view stored) {
   return out;
 }
 
+// ThreeMessageBase / ThreeMessageIndex: a base of three messages (numbers 1 to 3, lowest 1, a
+// text record each) and its index, as a board leaves them.
+inline std::string ThreeMessageBase() {
+  std::string base = BaseRecord1(3, 1, 3);
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    base += HeaderRecord({.number = n, .records = 2, .to = "CALLER " + std::to_string(n)});
+    base += TextRecords("message " + std::to_string(n) + "\xe3");
+  }
+  return base;
+}
+
+inline std::string ThreeMessageIndex() {
+  return Mbf(2) + Mbf(4) + Mbf(6);
+}
+
 }  // namespace msgbase_test

@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
         msgbase::PostedHeader("NODE " + node, "SYSOP", "SIFTER - UPLOAD FAILURE", dos::LocalNow());
     const std::string text = "node " + node + " message " + std::to_string(i) + "\r\n";
     // A generous wait: eight posters on a busy two-core machine, possibly sanitized.
+    msgbase::AppendOptions options;
+    options.lock_timeout_ms = 60000;
     const msgbase::AppendResult r =
-        msgbase::AppendMessage(base, header, msgbase::TextToRecords(text), {60000});
+        msgbase::AppendMessage(base, header, msgbase::TextToRecords(text), options);
     if (!r.ok()) {
       std::cerr << "node " << node << " message " << i << ": error " << static_cast<int>(r.error)
                 << " stage " << static_cast<int>(r.stage) << " DOS error " << r.dos_error << "\n";

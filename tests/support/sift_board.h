@@ -17,6 +17,7 @@
 
 #include "support/childscript.h"
 #include "support/run_program.h"
+#include "support/syslog_listener.h"
 #include "support/testenv.h"
 
 namespace sift_test {
@@ -48,8 +49,9 @@ std::string PcboardSys(const PcboardSysFields& fields);
 
 struct SiftResult {
   int exit_code = -1;
-  std::string console;  // standard output, raw CP437
-  double seconds = 0;   // how long the run took
+  std::string console;                 // standard output, raw CP437
+  double seconds = 0;                  // how long the run took
+  std::vector<std::string> log_lines;  // what reached the system log (RunLogged only)
 };
 
 class SiftBoard {
@@ -92,6 +94,8 @@ class SiftBoard {
                         return Run(args, environment);
                       });
   }
+  // RunLogged: Run with a log socket of its own (DOSSYSLOG), whose lines are kept.
+  SiftResult RunLogged(const std::vector<std::string>& args) const;
 
   // ErrorLog: C:\NODE\SIFT.ERR, empty when missing.
   std::string ErrorLog() const { return Read("NODE/SIFT.ERR"); }
@@ -230,7 +234,16 @@ inline SiftResult SiftBoard::Run(const std::vector<std::string>& args,
   overrides.insert(overrides.end(), environment.begin(), environment.end());
   const testing_support::ProgramRun run = testing_support::RunBuiltProgram(
       "sift", args, temp_.path() / "NODE", temp_.path() / "console.out", overrides);
-  return SiftResult{run.exit_code, run.output, run.seconds};
+  return SiftResult{run.exit_code, run.output, run.seconds, {}};
+}
+
+inline SiftResult SiftBoard::RunLogged(const std::vector<std::string>& args) const {
+  testing_support::SyslogListener log(Host("log.sock"));
+  SiftResult result = Run(args, {"DOSSYSLOG=" + log.path().string()});
+  // A datagram to a local socket is queued before sendto returns: the child has sent all it
+  // will.
+  result.log_lines = log.Lines(100);
+  return result;
 }
 
 inline std::vector<std::string> FubarNumbers(std::string_view error_log) {

@@ -10,6 +10,17 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The test programs' own environment (see testenv.h), set when the program starts.
+[[maybe_unused]] const bool kTestEnvironment = [] {
+  setenv("SIFT_SCAN_TEST_SIGNATURE_ONLY", "yes", 1);
+  unsetenv("SIFT_TOOL_REPORT");
+  return true;
+}();
+
+}  // namespace
+
 TempDir::TempDir() {
   std::random_device seed;
   std::mt19937_64 gen(seed());

@@ -1,4 +1,13 @@
 // Test helpers: a fresh temporary directory per test and scoped environment changes.
+//
+// The environment every test program starts with (set here, once, before any test runs, so that
+// every program a test starts inherits it: sift, serl, the adapters):
+//
+//   SIFT_SCAN_TEST_SIGNATURE_ONLY=yes   dos-scan scans with the suite's test signature alone
+//                                       (the test machines have no downloaded virus database;
+//                                       without it dos-scan refuses to scan, exit 207). A test
+//                                       of that refusal unsets it with ScopedEnv.
+//   SIFT_TOOL_REPORT                    unset: no test writes into a report file by accident.
 #pragma once
 
 #include <filesystem>
@@ -54,5 +63,8 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // BinPath: a program built into build/bin.
 std::filesystem::path BinPath(std::string_view program);
+
+// kScanTestSignatureOnly: the variable set above, for tests that unset it.
+inline constexpr const char* kScanTestSignatureOnly = "SIFT_SCAN_TEST_SIGNATURE_ONLY";
 
 }  // namespace testing_support

@@ -53,9 +53,9 @@ TEST(ProgramHelpTest, HelpAndVersionAsTheSoleArgument) {
 
 TEST(ProgramHelpTest, HelpAmongOtherArgumentsIsAName) {
   TempDir dir;
-  // serl runs a program called --help, which does not exist: DOS error 2, not the usage.
+  // serl runs a program called --help, which does not exist: 220 + DOS error 2, not the usage.
   const ProgramAnswer serl = RunIn(dir, {BinPath("serl").string(), "--help", "x"}, false);
-  EXPECT_EQ(serl.exit_code, 2);
+  EXPECT_EQ(serl.exit_code, 222);
   EXPECT_EQ(serl.output.find("usage"), std::string::npos) << serl.output;
   // svalid checks a configuration file named "--help --version" and reports on it.
   const ProgramAnswer svalid =

@@ -19,6 +19,7 @@ using testing_support::BinPath;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
+using testing_support::WriteFile;
 using testing_support::WriteScript;
 
 TEST(SerlCommandTailTest, JoinedWithSingleBlanks) {
@@ -84,21 +85,40 @@ TEST_F(SerlRunTest, PassesOnTheExitCodeBetweenTheSfscrCalls) {
   }
 }
 
-TEST_F(SerlRunTest, ProgramThatCannotStartGivesTheDosError) {
-  EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 2);
-  EXPECT_EQ(RunSerl({"C:\\NODIR\\MISSING.EXE"}), 3);
-  EXPECT_EQ(Log(), "sfscr(4)\nsfscr()\nsfscr(4)\nsfscr()\n");
+// A program that cannot start is the runner's fault, 220 + the DOS error: never a code that the
+// program could have answered about the upload (2 is "damaged" to the archivers).
+TEST_F(SerlRunTest, ProgramThatCannotStartGivesTheFaultCode) {
+  WriteFile(dir_ / "NOTEXEC", "#!/bin/sh\nexit 0\n");  // no execute permission
+  fs::create_directory(dir_ / "ADIR");
+  EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 222);
+  EXPECT_EQ(RunSerl({"C:\\NODIR\\MISSING.EXE"}), 223);
+  EXPECT_EQ(RunSerl({"Q:\\UNMAPPED.EXE"}), 223);
+  EXPECT_EQ(RunSerl({"C:\\NOTEXEC"}), 225);
+  EXPECT_EQ(RunSerl({"C:\\ADIR"}), 225);
+  EXPECT_EQ(Log(),
+            "sfscr(4)\nsfscr()\nsfscr(4)\nsfscr()\nsfscr(4)\nsfscr()\nsfscr(4)\nsfscr()\n"
+            "sfscr(4)\nsfscr()\n");
 }
 
-TEST_F(SerlRunTest, ProgramThatCannotStartIsNamedOnStandardError) {
+TEST_F(SerlRunTest, ProgramThatCannotStartIsNamedOnStandardErrorAndInTheReport) {
+  ScopedEnv report("SIFT_TOOL_REPORT", (dir_ / "report.txt").string());
+  WriteFile(dir_ / "report.txt", "");
   const testing_support::CaughtRun run = testing_support::RunCatching(
       {}, {BinPath("serl").string(), "C:\\MISSING.EXE", "x"}, dir_ / "out.txt");
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output,
-            "\x1B[1;1H\x1B[?25lserl: cannot run C:\\MISSING.EXE (DOS error 2: file not found)\n");
+  EXPECT_EQ(run.exit_code, 222);
+  const std::string why = "cannot run C:\\MISSING.EXE (host path " +
+                          (dir_ / "MISSING.EXE").string() +
+                          "): DOS error 2 (file not found), No such file or directory";
+  EXPECT_EQ(run.output, "\x1B[1;1H\x1B[?25lserl: " + why + "\n");
+  EXPECT_EQ(ReadFile(dir_ / "report.txt"), "fault: serl: " + why + "\n");
   // Standard output alone has no such line.
-  EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 2);
+  EXPECT_EQ(RunSerl({"C:\\MISSING.EXE", "x"}), 222);
   EXPECT_EQ(ReadFile(dir_ / "out.txt"), "\x1B[1;1H\x1B[?25l");
+  // A program that runs writes no fault of serl's, whatever it answers.
+  WriteFile(dir_ / "report.txt", "");
+  WriteScript(dir_ / "tool", "exit 2");
+  EXPECT_EQ(RunSerl({"C:\\TOOL"}), 2);
+  EXPECT_EQ(ReadFile(dir_ / "report.txt"), "");
 }
 
 TEST_F(SerlRunTest, TerminalGetsItsCursorBack) {

@@ -15,6 +15,7 @@
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
+#include "dosservices/drive_bounds.h"
 #include "dosservices/staging_dir.h"
 
 namespace dos {
@@ -73,6 +74,11 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
   }
   if (path.exists && mode == Mode::kCreateNew) {
     out.error = kFileExists;
+    return out;
+  }
+  // A write never follows a link out of the mapped drives (drive_bounds.h).
+  if (writes && LinkOutsideDrives(path.host)) {
+    out.error = kAccessDenied;
     return out;
   }
   if (path.exists) {
@@ -380,6 +386,11 @@ int ReplaceFile(std::string_view dos_name, std::string_view bytes, LinkTarget li
   ResolvedPath resolved = ResolvePath(dos_name);
   if (resolved.error != kOk) return resolved.error;
   std::filesystem::path target = resolved.host;
+  // The new file never lands outside the mapped drives through a link: neither through a
+  // followed link nor in a linked directory (drive_bounds.h).
+  if (LinkOutsideDrives(links == LinkTarget::kFollowLink ? target : target.parent_path())) {
+    return kAccessDenied;
+  }
   struct stat st {};
   bool exists = lstat(target.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode) && links == LinkTarget::kFollowLink) {

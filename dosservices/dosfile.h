@@ -4,6 +4,8 @@
 // loop over short transfers (a pipe, a signal or a full disk may hand back fewer bytes).
 // Shared files are changed whole: ReplaceFile puts a complete new file in place with one
 // rename, and appends (AppendToFile, DosFile::AppendWhole) add all their bytes or none.
+// Nothing is written through a symbolic link that leads outside every mapped drive
+// (drive_bounds.h): such an open for writing, append or replace is refused with error 5.
 //
 //   auto [err, file] = DosFile::Open("C:\\PCB\\PCBOARD.SYS", DosFile::Mode::kRead);
 //   if (err == 0) { std::string bytes = file.ReadAll(); }
@@ -44,7 +46,8 @@ class DosFile {
   DosFile& operator=(DosFile&& other) noexcept;
   ~DosFile();
 
-  // Open: opens a DOS-named file; a directory given as a file is error 5.
+  // Open: opens a DOS-named file; a directory given as a file is error 5, and so is a mode
+  // that writes through a link leading outside every mapped drive.
   static OpenResult Open(std::string_view dos_name, Mode mode, Kind kind = Kind::kAny);
 
   bool IsOpen() const { return fd_ >= 0; }
@@ -126,7 +129,8 @@ enum class LinkTarget {
 // either its old content or all of the new one, whenever the program is stopped. The bytes go
 // to a new hidden file beside the target (never through an existing name), are flushed to disk
 // and renamed over the target, which keeps its permission bits. A read-only target, a
-// directory, a FIFO or a device is refused (error 5); a DOS error code.
+// directory, a FIFO or a device is refused (error 5), and so is a followed link, or a linked
+// directory, that leads outside every mapped drive; a DOS error code.
 int ReplaceFile(std::string_view dos_name, std::string_view bytes,
                 LinkTarget links = LinkTarget::kReplaceLink);
 

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
+#include "dosservices/drive_bounds.h"
 
 namespace dos {
 
@@ -21,12 +24,24 @@ FileProblem DescribeFileProblem(std::string_view dos_path, int dos_error) {
   }
   problem.host_path = resolved.host.string();
   struct stat st {};
-  if (stat(resolved.host.c_str(), &st) != 0) {
-    problem.error_text = std::strerror(errno);
+  const bool found = stat(resolved.host.c_str(), &st) == 0;
+  const int stat_error = errno;
+  // A device is refused for reading too: that explanation comes first.
+  if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
+                S_ISSOCK(st.st_mode))) {
+    problem.error_text = "not a regular file (a FIFO, socket or device)";
     return problem;
   }
-  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    problem.error_text = "not a regular file (a FIFO, socket or device)";
+  // Also a link to a file not there yet: the write would have created it outside.
+  if (dos_error == kAccessDenied) {
+    if (const std::optional<LinkEscape> escape = LinkOutsideDrives(resolved.host)) {
+      problem.error_text =
+          "a symbolic link to " + escape->target.string() + ", outside every DOSDRIVES directory";
+      return problem;
+    }
+  }
+  if (!found) {
+    problem.error_text = std::strerror(stat_error);
     return problem;
   }
   const int fd = open(resolved.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -17,6 +17,7 @@
 #include "dosservices/crc32.h"
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
+#include "dosservices/drive_bounds.h"
 
 namespace dos {
 
@@ -186,16 +187,6 @@ int RemoveContents(int dir_fd) {
     }
   }
   return kOk;
-}
-
-// True when `inner` is `outer` or lies below it (both canonical host paths).
-bool IsWithin(const fs::path& inner, const fs::path& outer) {
-  auto o = outer.begin();
-  auto i = inner.begin();
-  for (; o != outer.end(); ++o, ++i) {
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
 }
 
 int StatFile(std::string_view name, struct stat& st) {

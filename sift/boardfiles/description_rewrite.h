@@ -21,11 +21,25 @@
 #include <vector>
 
 #include "descfiles/updesc_lines.h"
+#include "sift/boardfiles/description_files.h"
 
 namespace boardfiles {
 
 using descfiles::kUpdescIndent;
 using descfiles::kUpdescPrefixLength;
+
+// What may still follow FILE_ID.DIZ's lines in the upload's entry: the date line and one mark
+// (a refusal's or "Held for SysOp"; a run leaves at most one).
+inline constexpr std::size_t kLinesAddedBelowDescription = 2;
+
+// The most description lines FILE_ID.DIZ may give, so that the entry, with those lines added,
+// is still one that the description readers take (description_files.h): UPDESC holds the first
+// description line and at most 30 further lines (29); a $DOOR.NAM entry at most 99 "|" lines
+// before its closing empty line (97).
+inline constexpr std::size_t kMaxUpdescDizLines =
+    1 + kMaxDescriptionLines - kLinesAddedBelowDescription;
+inline constexpr std::size_t kMaxDoorNamDizLines =
+    kMaxDoorNamLines - 1 - kLinesAddedBelowDescription;
 
 // UpdescWithDescription: the UPDESC file's new lines for the old lines and the new description.
 std::vector<std::string> UpdescWithDescription(const std::vector<std::string>& old_lines,

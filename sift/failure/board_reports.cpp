@@ -21,9 +21,11 @@ std::string VirusLogText(std::string_view upload_path, const std::vector<std::st
 }
 
 void AppendVirusLog(UploadRun& run) {
-  ThrowIfDosError(dos::AppendToFile(
-      "VIRUS.LOG", VirusLogText(run.upload.path, run.outcome.virus_names, dos::LocalNow()),
-      dos::DosFile::Kind::kRegularOnly));
+  ThrowIfFileError(
+      dos::AppendToFile("VIRUS.LOG",
+                        VirusLogText(run.upload.path, run.outcome.virus_names, dos::LocalNow()),
+                        dos::DosFile::Kind::kRegularOnly),
+      "VIRUS.LOG");
 }
 
 }  // namespace sift

@@ -26,7 +26,7 @@ void MarkUpdesc(UploadRun& run) {
   // A last line without its line end would otherwise run on into the mark.
   std::string bytes = !old.bytes.empty() && old.bytes.back() != '\n' ? "\r\n" : "";
   bytes += DosTextLine(boardfiles::UpdescMarkLine(run.outcome.fail_reason));
-  ThrowIfDosError(dos::AppendToFile(path, bytes, dos::DosFile::Kind::kRegularOnly));
+  ThrowIfFileError(dos::AppendToFile(path, bytes, dos::DosFile::Kind::kRegularOnly), path);
 }
 
 void MarkDoorNam(UploadRun& run) {
@@ -41,7 +41,7 @@ void MarkDoorNam(UploadRun& run) {
   // The list is shared with the door: it is replaced whole, never rewritten in place.
   const dos::ReadFileResult temp = dos::ReadWholeFile(kDoorNamTemp);
   ThrowIfDosError(temp.error);
-  ThrowIfDosError(dos::ReplaceFile(path, temp.bytes, dos::LinkTarget::kFollowLink));
+  ThrowIfFileError(dos::ReplaceFile(path, temp.bytes, dos::LinkTarget::kFollowLink), path);
   dos::DeleteFile(kDoorNamTemp);
 }
 

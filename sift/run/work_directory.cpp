@@ -11,6 +11,7 @@
 #include "dosservices/directory_lock.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/dospath.h"
+#include "dosservices/drive_bounds.h"
 #include "dosservices/files.h"
 #include "dosservices/find.h"
 #include "dosservices/parsefsp.h"
@@ -32,16 +33,6 @@ static_assert(kWorkDirStamp == dos::kStampName,
               "the stamp must stay out of every directory search");
 
 constexpr int kPrepareAttempts = 5;
-
-// True when `inner` is `outer` or lies below it (canonical host paths, component by component).
-bool Within(const fs::path& inner, const fs::path& outer) {
-  auto o = outer.begin();
-  auto i = inner.begin();
-  for (; o != outer.end(); ++o, ++i) {
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
-}
 
 std::string StampPath(const UploadRun& run) {
   std::string path = run.places.work_dir;
@@ -75,7 +66,7 @@ std::string HeldPlace(const UploadRun& run, const fs::path& work) {
   for (const fs::path& root : dos::CanonicalDriveRoots()) places.push_back({"a drive root", root});
   for (const Place& place : places) {
     if (!place.host || place.host->empty()) continue;
-    if (Within(*place.host, work)) {
+    if (dos::IsWithin(*place.host, work)) {
       return *place.host == work ? "it is " + place.what : "it holds " + place.what;
     }
   }

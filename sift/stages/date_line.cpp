@@ -26,16 +26,18 @@ void AddDateLine(UploadRun& run) {
                                run.outcome.member_count, IsOn(run.config.filesindesc));
   if (!run.door.prodoor) {
     run.step_code = step::kDateLinePcboard;
-    ThrowIfDosError(dos::AppendToFile(run.door.description_path,
-                                      DosTextLine(boardfiles::UpdescDateLine(date_text))));
+    ThrowIfFileError(dos::AppendToFile(run.door.description_path,
+                                       DosTextLine(boardfiles::UpdescDateLine(date_text))),
+                     run.door.description_path);
     return;
   }
   run.step_code = step::kDateLineProdoor;
   const std::optional<std::vector<std::string>> list = boardfiles::DoorNamWithDateLine(
       ReadTextLines(run.door.description_path), run.upload.spec, run.upload.name, date_text);
   if (!list) return;
-  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, dos::JoinTextLines(*list),
-                                   dos::LinkTarget::kFollowLink));
+  ThrowIfFileError(dos::ReplaceFile(run.door.description_path, dos::JoinTextLines(*list),
+                                    dos::LinkTarget::kFollowLink),
+                   run.door.description_path);
 }
 
 }  // namespace sift

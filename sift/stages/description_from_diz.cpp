@@ -1,7 +1,10 @@
 #include "sift/stages/description_from_diz.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dosservices/dosfile.h"
@@ -27,8 +30,19 @@ void ShowMarker(UploadRun& run, int column, bool good) {
 
 // ReplaceDescriptionFile: the file's new lines, put in place whole.
 void ReplaceDescriptionFile(const UploadRun& run, const std::vector<std::string>& lines) {
-  ThrowIfDosError(dos::ReplaceFile(run.door.description_path, dos::JoinTextLines(lines),
-                                   dos::LinkTarget::kFollowLink));
+  ThrowIfFileError(dos::ReplaceFile(run.door.description_path, dos::JoinTextLines(lines),
+                                    dos::LinkTarget::kFollowLink),
+                   run.door.description_path);
+}
+
+// ShowCut: the sysop learns that FILE_ID.DIZ was cut, over the row's result text on the local
+// screen only; the caller's screen stays as it always was.
+void ShowCut(UploadRun& run, std::size_t lines) {
+  constexpr unsigned char kYellowOnBlack = 0x0E;
+  constexpr std::size_t kWidth = std::string_view("Description replaced with FILE_ID.DIZ ").size();
+  std::string note = "Replaced, FILE_ID.DIZ cut to " + std::to_string(lines) + " lines";
+  note.resize(std::max(note.size(), kWidth), ' ');
+  run.screen.WriteScreenAt(note, kDescriptionStageRow, kResultColumn, kYellowOnBlack);
 }
 
 }  // namespace
@@ -52,7 +66,13 @@ void TakeDescriptionFromDiz(UploadRun& run) {
   std::vector<std::string> diz_lines = ReadTextLines(diz);
   // The uploader's text goes to every caller who lists files: no control character survives.
   for (std::string& line : diz_lines) line = BlankControlCharacters(line);
-  const std::vector<std::string> description = ReflowDiz(diz_lines);
+  // The entry must stay one that the readers take once the date line and a mark are added.
+  const std::size_t max_lines =
+      run.door.prodoor ? boardfiles::kMaxDoorNamDizLines : boardfiles::kMaxUpdescDizLines;
+  // One line more than the bound tells whether FILE_ID.DIZ goes on past it.
+  std::vector<std::string> description = ReflowDiz(diz_lines, max_lines + 1);
+  const bool cut = description.size() > max_lines;
+  if (cut) description.resize(max_lines);
   ThrowIfDosError(dos::WriteWholeFile(kDescTmpName, dos::JoinTextLines(description)));
   ShowMarker(run, kResultMarkerColumn, true);
 
@@ -75,6 +95,7 @@ void TakeDescriptionFromDiz(UploadRun& run) {
   }
   screen.ShowStagePass(kDescriptionStageRow, "Description replaced with FILE_ID.DIZ ");
   screen.ShowStageActivity(kDescriptionStageRow);
+  if (cut) ShowCut(run, max_lines);
 }
 
 }  // namespace sift

@@ -6,6 +6,11 @@
 // in the upload's $DOOR.NAM entry (step 2020). The description file is replaced whole, never
 // left half written. A $DOOR.NAM without the upload's entry shows "No file description found!"
 // and the run goes on.
+//
+// The reflowed text is cut to 29 lines for UPDESC and 97 for $DOOR.NAM
+// (boardfiles::kMaxUpdescDizLines, kMaxDoorNamDizLines), so that the entry, with the date line
+// and a mark below it, is still one that sift's reader and pixspec's take. A cut shows
+// "Replaced, FILE_ID.DIZ cut to 29 lines" on the row, on the sysop's screen only.
 #pragma once
 
 namespace sift {

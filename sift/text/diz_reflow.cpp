@@ -42,10 +42,13 @@ std::string WithoutLeadingBlanks(std::string text) {
 
 }  // namespace
 
-std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines) {
+std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines,
+                                   std::size_t max_lines) {
   std::vector<std::string> out;
   Carry carry;
   for (const std::string& line : diz_lines) {
+    // Every line gives one line here: a long text stops after the lines wanted.
+    if (out.size() >= max_lines) return out;
     carry.Append(line);
     if (carry.size() > kDescriptionWidth) {
       carry.AppendBlank();
@@ -56,7 +59,7 @@ std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines) {
       out.push_back(carry.Take(carry.size()));
     }
   }
-  while (!carry.empty()) {
+  while (!carry.empty() && out.size() < max_lines) {
     if (carry.size() > kDescriptionWidth) {
       carry.AppendBlank();
       out.push_back(WithoutLeadingBlanks(carry.Take(kDescriptionWidth)));

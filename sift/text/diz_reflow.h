@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ namespace sift {
 
 inline constexpr std::size_t kDescriptionWidth = 46;
 
-// ReflowDiz: the DESC.TMP lines for the FILE_ID.DIZ lines. Linear in the text's size, also for
-// one very long line.
-std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines);
+// ReflowDiz: the DESC.TMP lines for the FILE_ID.DIZ lines, at most `max_lines` of them: the
+// reflow stops there, so the lines it gives are the first ones of the whole reflow. Linear in
+// the text's size, also for one very long line.
+std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines,
+                                   std::size_t max_lines = std::numeric_limits<std::size_t>::max());
 
 }  // namespace sift

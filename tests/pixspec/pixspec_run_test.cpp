@@ -448,6 +448,52 @@ TEST_F(PixspecRun, TrimmedOnlyWhenTheBytesWent) {
   EXPECT_EQ(fs::file_size(board_ / "SUNSET.GIF"), gif.size() + 100);
 }
 
+// The picture trimmed in place and the upload log, as links: followed while they stay inside a
+// mapped drive, refused when they lead out of every drive (the target keeps its bytes).
+TEST_F(PixspecRun, LinksAreFollowedOnlyInsideTheDrives) {
+  const std::string gif = ValidGif();
+  const std::string padded = gif + std::string(100, 'x');
+  const std::string old_log = "an older record\r\n";
+  TempDir outside;
+  fs::create_directories(board_ / "KEEP");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string old_text;
+    std::string shown_when_refused;
+  } cases[] = {
+      {"SUNSET.GIF", {"SUNSET.GIF"}, padded, "Xtra Bytes: 100 bytes\r\n"},
+      {"GIFLOG", {"OTHER.GIF", "/L"}, old_log, "Cannot write GIFLOG\r\n"},
+  };
+  WriteFile(board_ / "OTHER.GIF", gif);
+  for (const auto& c : cases) {
+    for (const bool leaves_the_drives : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (leaves_the_drives ? " outside" : " inside"));
+      const fs::path target = (leaves_the_drives ? outside.path() : board_ / "KEEP") / c.name;
+      WriteFile(target, c.old_text);
+      fs::create_symlink(target, board_ / c.name);
+      const RunResult run = Pixspec(c.args, {"DOSDRIVES=C=" + board_.path().string()});
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_TRUE(fs::is_symlink(board_ / c.name));
+      if (leaves_the_drives) {
+        EXPECT_NE(run.out.find(c.shown_when_refused), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(target), c.old_text);
+      } else {
+        EXPECT_EQ(run.out.find(c.shown_when_refused), std::string::npos) << run.out;
+        EXPECT_NE(ReadFile(target), c.old_text);
+      }
+      if (std::string_view(c.name) == "SUNSET.GIF" && !leaves_the_drives) {
+        EXPECT_EQ(ReadFile(target), gif);
+      }
+      if (std::string_view(c.name) == "GIFLOG" && !leaves_the_drives) {
+        EXPECT_TRUE(ReadFile(target).starts_with(old_log + "OTHER.GIF"));
+      }
+      fs::remove(board_ / c.name);
+      fs::remove(target);
+    }
+  }
+}
+
 // The branding checksum is the uploader's text: a CR LF in it must not add a line of its own
 // to the log (and so plant a record), nor reach the terminal as a line break.
 TEST_F(PixspecRun, BrandingChecksumCannotAddLinesToTheLog) {

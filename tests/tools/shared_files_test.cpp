@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -78,6 +79,63 @@ TEST(SharedFiles, FifosAreRefusedWithoutWaiting) {
   YesConsole file_console;
   EXPECT_EQ(tools::RunScrc("CRC.ADS PIPE.TXT", file_console.Console()), 0);
   EXPECT_NE(file_console.shown.find("PIPE.TXT not found to test"), std::string::npos);
+}
+
+// The CRC list and a template as links of the sysop's: followed while they stay inside a mapped
+// drive, refused when they lead out of every drive, the target keeping its bytes.
+TEST(SharedFiles, LinksAreFollowedOnlyInsideTheDrives) {
+  TempDir board;
+  TempDir outside;
+  ScopedCwd cwd(board.path());
+  ScopedEnv drives("DOSDRIVES", "C=" + board.path().string());
+  fs::create_directories(board / "KEEP");
+  WriteFile(board / "TEST.TXT", "123456789");
+  struct Outcome {
+    int exit_code;
+    std::string shown;
+  };
+  const struct {
+    const char* name;
+    std::string old_text;
+    std::function<Outcome()> run;
+    std::string written;
+    std::string refusal;
+  } cases[] = {
+      {"CRC.ADS", "ABC,OLD.TXT\r\n",
+       [] {
+         YesConsole console;
+         const int exit_code = tools::RunScrc("CRC.ADS TEST.TXT", console.Console());
+         return Outcome{exit_code, console.shown};
+       },
+       "ABC,OLD.TXT\r\nCBF43926,TEST.TXT\r\n", "CRC.ADS cannot be opened for appending"},
+      {"USER.MSG", "@F_N@ failed\r\n",
+       [] {
+         const tools::UpmacroOutcome upmacro = tools::RunUpmacro("USER.MSG");
+         return Outcome{upmacro.exit_code, upmacro.message};
+       },
+       "@SFILENAME@ failed\r\n", "UPMACRO: USER.MSG cannot be replaced; left unchanged"},
+  };
+  for (const auto& c : cases) {
+    for (const bool leaves_the_drives : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (leaves_the_drives ? " outside" : " inside"));
+      const fs::path target = (leaves_the_drives ? outside.path() : board / "KEEP") / c.name;
+      WriteFile(target, c.old_text);
+      fs::create_symlink(target, board / c.name);
+      const Outcome outcome = c.run();
+      EXPECT_TRUE(fs::is_symlink(board / c.name));
+      if (leaves_the_drives) {
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_NE(outcome.shown.find(c.refusal), std::string::npos) << outcome.shown;
+        EXPECT_EQ(ReadFile(target), c.old_text);
+        EXPECT_EQ(Entries(outside.path()), 1u);
+      } else {
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.shown;
+        EXPECT_EQ(ReadFile(target), c.written);
+      }
+      fs::remove(board / c.name);
+      fs::remove(target);
+    }
+  }
 }
 
 // A full disk: every tool says so with exit code 1, and every file keeps its old bytes.

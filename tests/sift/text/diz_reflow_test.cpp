@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +86,25 @@ TEST(ReflowDiz, AgreesWithThePlainRuleOnRandomText) {
     }
     SCOPED_TRACE(round);
     ASSERT_EQ(sift::ReflowDiz(input), PlainReflow(input));
+  }
+}
+
+// A bound stops the reflow: its lines are the first ones of the whole reflow, whether they come
+// from the lines themselves or from the carry left at the end.
+TEST(ReflowDiz, ABoundGivesTheFirstLinesOfTheWholeReflow) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    Lines input(random() % 8);
+    for (std::string& line : input) {
+      line.resize(random() % 200);
+      for (char& c : line) c = (random() % 4 == 0) ? ' ' : static_cast<char>('a' + random() % 26);
+    }
+    const Lines whole = sift::ReflowDiz(input);
+    const std::size_t bound = random() % (whole.size() + 2);
+    SCOPED_TRACE(round);
+    const Lines expected(
+        whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(bound, whole.size())));
+    ASSERT_EQ(sift::ReflowDiz(input, bound), expected);
   }
 }
 

@@ -13,8 +13,9 @@
 // Every child of every Run function ends with the thread that started it (Linux
 // PR_SET_PDEATHSIG, SIGTERM, which an adapter's TerminationGuard turns into stopping its tool
 // and removing its staging first): a runner or adapter killed with SIGKILL leaves no archiver or
-// scanner running on, and no staging directory behind. So a program must start children from a thread that outlives them (all
-// of the suite's programs do from their only thread). A child's own children are not covered.
+// scanner running on, and no staging directory behind. So a program must start children from a
+// thread that outlives them (all of the suite's programs do from their only thread). A child's own
+// children are not covered.
 //
 //   result   meaning
 //   0..255   the child's exit status

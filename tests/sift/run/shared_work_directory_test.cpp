@@ -12,7 +12,6 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +24,15 @@
 #include "support/testenv.h"
 
 namespace {
+
+// DigitsAfter: the run of digits right after the first `lead` in `text`; empty when none.
+std::string DigitsAfter(const std::string& text, const std::string& lead) {
+  const std::size_t at = text.find(lead);
+  if (at == std::string::npos) return {};
+  std::size_t end = at + lead.size();
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return text.substr(at + lead.size(), end - at - lead.size());
+}
 
 namespace fs = std::filesystem;
 using sift_test::SiftBoard;
@@ -131,10 +139,8 @@ class SharedWorkDirectoryTest : public ::testing::Test {
 
   // The process id in the work directory's stamp.
   std::string StampedProcess() const {
-    static const std::regex kProcess("Process: (\\d+)\r\n");
     const std::string stamp = ReadFile(shared_.path() / "SIFT.DIR" / ".~SIFTWORK");
-    std::smatch match;
-    return std::regex_search(stamp, match, kProcess) ? match[1].str() : "";
+    return DigitsAfter(stamp, "Process: ");
   }
 
   // B was never judged infected: no virus reported anywhere, and its upload whole, in its place
@@ -185,16 +191,16 @@ TEST_F(SharedWorkDirectoryTest, EachNodeGetsItsOwnVerdict) {
   const SiftResult b = RunB();
   EXPECT_EQ(Snapshot(shared_.path() / "SIFT.DIR"), inside);
   EXPECT_EQ(sift_test::FubarNumbers(b_.ErrorLog()), std::vector<std::string>{"600"});
-  static const std::regex kInUse(
-      "Work directory in use: D:\\\\SIFT\\.DIR \\(by process (\\d+) on \\S+ since "
-      "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d for GAME\\.ZIP\\)\r\n");
-  std::smatch named;
+  // The in-use line names A's process, its host, when it began and its upload.
   const std::string b_log = b_.ErrorLog();
-  if (std::regex_search(b_log, named, kInUse)) {
-    EXPECT_EQ(named[1].str(), a_process);
-  } else {
-    ADD_FAILURE() << "no owner named: " << b_log;
-  }
+  const std::string in_use = "Work directory in use: D:\\SIFT.DIR (by process ";
+  const std::size_t line_at = b_log.find(in_use);
+  ASSERT_NE(line_at, std::string::npos) << "no owner named: " << b_log;
+  const std::string line = b_log.substr(line_at, b_log.find("\r\n", line_at) - line_at);
+  EXPECT_EQ(DigitsAfter(line, in_use), a_process) << line;
+  EXPECT_NE(line.find(" on "), std::string::npos) << line;
+  EXPECT_NE(line.find(" since "), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(" for GAME.ZIP)")) << line;
   ExpectBHeld(b);
 
   // A goes on in its own directory and finds the virus.

@@ -245,6 +245,9 @@ class KilledRunTest : public ::testing::Test {
     ScopedEnv tmp("TMPDIR", board_->Host("TMP").string());
     // The killed runs' lines are of no interest; no socket there, so they are dropped.
     ScopedEnv syslog("DOSSYSLOG", board_->Host("no-log.sock").string());
+    // In the sanitizer build the leak check at exit clones a tracer of its own, which would
+    // count as one more program started after the pass.
+    ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
     testing_support::RunCatching(board_->Host("NODE"), argv, board_->Host("console.out"));
     trace_text_ = ReadFile(trace);
     return ReadTrace(trace);

@@ -105,16 +105,7 @@ void RemoveOwnNewDirectory(int parent_fd, const std::string& name, int dir_fd,
 
 // The process id in a private name "<prefix><pid>-<n>"; nothing for any other name.
 std::optional<int> PrivateNameOwner(std::string_view name) {
-  if (name.substr(0, kPrivatePrefix.size()) != kPrivatePrefix) return std::nullopt;
-  name.remove_prefix(kPrivatePrefix.size());
-  const std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
-  int pid = 0;
-  for (char c : name.substr(0, dash)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
+  return OwnerPid(name, kPrivatePrefix);
 }
 
 // Removes the private directories a killed Make left in `parent`: its process is gone and its

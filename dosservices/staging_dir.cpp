@@ -14,20 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The process id in a name "<prefix><pid>-<rest>"; nothing for any other name.
-std::optional<int> OwnerPid(std::string_view name, std::string_view prefix) {
-  if (prefix.empty() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
-  name.remove_prefix(prefix.size());
-  const std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
-  int pid = 0;
-  for (char c : name.substr(0, dash)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
-}
-
 // Leftovers: the entries "<prefix><pid>-..." in `parent` whose process no longer runs,
 // directories or else files and links.
 std::vector<fs::path> Leftovers(const fs::path& parent, std::string_view prefix, bool directories) {
@@ -106,6 +92,19 @@ void RemoveTreeNoFollow(const fs::path& dir) {
     ec.clear();
   }
   fs::remove_all(dir, ec);
+}
+
+std::optional<int> OwnerPid(std::string_view name, std::string_view prefix) {
+  if (prefix.empty() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return std::nullopt;
+  int pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
 }
 
 }  // namespace dos

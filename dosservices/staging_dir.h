@@ -34,6 +34,9 @@ class StagingDir {
   std::filesystem::path path_;
 };
 
+// OwnerPid: the process id in a private name "<prefix><pid>-<rest>"; nothing for any other name.
+std::optional<int> OwnerPid(std::string_view name, std::string_view prefix);
+
 // RemoveLeftoverStaging: removes the staging directories "<prefix><pid>-..." in `parent` whose
 // process no longer runs.
 void RemoveLeftoverStaging(const std::filesystem::path& parent, std::string_view prefix);

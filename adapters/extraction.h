@@ -25,10 +25,11 @@
 #include <vector>
 
 #include "adapters/run_adapter.h"
+#include "archives/archive_kind.h"
 
 namespace adapters {
 
-enum class ArchiveKind { kZip, kLzh, kArj };
+using archives::ArchiveKind;
 
 // ExtractArchives: extracts every archive into `target` (the rule above); the highest exit code
 // of all runs (0 = every archive extracted cleanly; see exit_codes.h). An extraction that passes

@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "dupcheck/archive_kind.h"
+#include "archives/archive_kind.h"
 #include "dupcheck/lzh_unpack.h"
+#include "dupcheck/member_identity.h"
 
 namespace dupcheck {
 
 struct FileContent {
   std::uint64_t size = 0;
   std::optional<std::uint32_t> crc32;  // the whole file's; absent when only headers were read
-  ArchiveKind kind = ArchiveKind::kNone;
+  archives::ArchiveKind kind = archives::ArchiveKind::kNone;
   bool damaged = false;             // an archive whose headers could not be read, taken whole
   std::vector<ContentKey> members;  // distinct and sorted; only members that take part
 };

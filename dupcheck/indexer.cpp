@@ -80,7 +80,7 @@ IndexCounts IndexDirectories(ContentIndex& index, const std::vector<fs::path>& d
         ++counts.failed;
         return;
       }
-      if (read.content.kind != ArchiveKind::kNone) ++counts.archives;
+      if (read.content.kind != archives::ArchiveKind::kNone) ++counts.archives;
       if (read.content.damaged) ++counts.damaged;
       FileRecord record;
       record.path = walked.path.string();

@@ -1,6 +1,7 @@
 // One table of crafted archives, made by the real zip, arj and jlha and then edited byte by byte,
-// run through both header readers: the adapters' (listing and deletion) and the duplicate
-// checker's (the index). Both must give the same names and the same damaged-or-not verdict.
+// read by the one header reader that the adapters (listing and deletion) and the duplicate
+// checker (the index) share: the names, the damaged-or-not verdict, whether a ZIP's local
+// headers disagree with its central directory, and the kind found from the bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,19 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "adapters/archive_members.h"
-#include "dupcheck/archive_kind.h"
-#include "dupcheck/arj_headers.h"
-#include "dupcheck/byte_source.h"
-#include "dupcheck/lzh_headers.h"
-#include "dupcheck/zip_headers.h"
+#include "archives/archive_kind.h"
+#include "archives/arj_headers.h"
+#include "archives/byte_source.h"
+#include "archives/lzh_headers.h"
+#include "archives/zip_headers.h"
 #include "support/run_program.h"
 #include "support/testenv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dupcheck::ArchiveKind;
+using archives::ArchiveKind;
 using Names = std::vector<std::string>;
 
 constexpr std::string_view kFirst = "first member, at the top\n";
@@ -115,7 +115,8 @@ struct Crafted {
   ArchiveKind kind;
   std::string bytes;
   bool damaged;
-  Names names;  // when not damaged
+  Names names;            // when not damaged
+  bool disagree = false;  // ZIP: a local header says otherwise than the central directory
 };
 
 std::vector<Crafted> CraftedArchives(const fs::path& dir) {
@@ -156,17 +157,28 @@ std::vector<Crafted> CraftedArchives(const fs::path& dir) {
     cases.push_back(
         {"zip central directory claims one byte more", ArchiveKind::kZip, bigger, true, {}});
   }
-  // The central directory alone says what a member is; the local headers in front of the data
-  // may say otherwise, which these two readers do not look at.
+  // The central directory says what a member is, and so does the local header in front of its
+  // data, which is what unzip tests and extracts by.
   {
     std::string other_crc = zip;
     Set32(other_crc, central + 16, Get32(zip, central + 16) ^ 0x5A5A5A5A);
     cases.push_back({"zip central CRC differs from the local header", ArchiveKind::kZip, other_crc,
-                     false, both});
+                     false, both, true});
     std::string other_name = zip;
     other_name[central + 46] = 'X';
     cases.push_back({"zip central name differs from the local header", ArchiveKind::kZip,
-                     other_name, false, Names{"XOP.TXT", "DIR/SUB/DEEP.TXT"}});
+                     other_name, false, Names{"XOP.TXT", "DIR/SUB/DEEP.TXT"}, true});
+    // The second entry: the first agrees, the walk must look at every member.
+    const std::size_t second = central + 46 + Get16(zip, central + 28) + Get16(zip, central + 30) +
+                               Get16(zip, central + 32);
+    std::string other_size = zip;
+    Set32(other_size, second + 24, Get32(zip, second + 24) + 1);
+    cases.push_back({"zip central size differs from the local header", ArchiveKind::kZip,
+                     other_size, false, both, true});
+    std::string other_packed = zip;
+    Set32(other_packed, second + 20, Get32(zip, second + 20) - 1);
+    cases.push_back({"zip central packed size differs from the local header", ArchiveKind::kZip,
+                     other_packed, false, both, true});
   }
 
   // LZH, header levels 0-3. Level 0 keeps the folder in the name with DOS separators.
@@ -247,46 +259,33 @@ std::vector<Crafted> CraftedArchives(const fs::path& dir) {
   return cases;
 }
 
-struct Verdict {
-  bool damaged = false;
-  Names names;
-};
-
-Verdict AdapterVerdict(ArchiveKind kind, std::string_view bytes) {
-  adapters::ArchiveListing listing;
-  if (kind == ArchiveKind::kZip) listing = adapters::ListZipMembers(bytes);
-  if (kind == ArchiveKind::kLzh) listing = adapters::ListLzhMembers(bytes);
-  if (kind == ArchiveKind::kArj) listing = adapters::ListArjMembers(bytes);
-  return {listing.damaged, listing.damaged ? Names{} : listing.names};
+archives::MemberListing Read(ArchiveKind kind, std::string_view bytes) {
+  switch (kind) {
+    case ArchiveKind::kZip:
+      return archives::ListZipMembers(bytes);
+    case ArchiveKind::kLzh:
+      return archives::ListLzhMembers(bytes);
+    case ArchiveKind::kArj:
+      return archives::ListArjMembers(bytes);
+    case ArchiveKind::kNone:
+      break;
+  }
+  return {};
 }
 
-Verdict CheckerVerdict(ArchiveKind kind, std::string_view bytes) {
-  dupcheck::MemorySource source(bytes);
-  dupcheck::MemberListing listing;
-  if (kind == ArchiveKind::kZip) listing = dupcheck::ReadZipMembers(source);
-  if (kind == ArchiveKind::kLzh) listing = dupcheck::ReadLzhMembers(source);
-  if (kind == ArchiveKind::kArj) listing = dupcheck::ReadArjMembers(source);
-  Verdict verdict{!listing.ok(), {}};
-  for (const dupcheck::ListedMember& m : listing.members) verdict.names.push_back(m.name);
-  return verdict;
-}
-
-TEST(CraftedArchives, BothReadersGiveTheSameNamesAndVerdict) {
+TEST(CraftedArchives, NamesVerdictAndKind) {
   testing_support::TempDir dir;
   for (const Crafted& c : CraftedArchives(dir.path())) {
     SCOPED_TRACE(c.label);
-    const Verdict adapter = AdapterVerdict(c.kind, c.bytes);
-    const Verdict checker = CheckerVerdict(c.kind, c.bytes);
-    EXPECT_EQ(adapter.damaged, c.damaged) << "adapters";
-    EXPECT_EQ(checker.damaged, c.damaged) << "duplicate checker";
-    if (!c.damaged) {
-      EXPECT_EQ(adapter.names, c.names) << "adapters";
-      EXPECT_EQ(checker.names, c.names) << "duplicate checker";
-    }
+    const archives::MemberListing listing = Read(c.kind, c.bytes);
+    EXPECT_EQ(!listing.ok(), c.damaged) << listing.error;
+    // A damaged archive gives a reason, never a part of its list.
+    EXPECT_EQ(archives::MemberNames(listing), c.damaged ? Names{} : c.names);
+    EXPECT_EQ(!listing.headers_disagree.empty(), c.disagree) << listing.headers_disagree;
     // An archive that is whole is also found as one, whatever stands in front of it.
     if (!c.damaged) {
-      dupcheck::MemorySource source(c.bytes);
-      EXPECT_EQ(dupcheck::DetectArchiveKind(source), c.kind) << "kind";
+      archives::MemorySource source(c.bytes);
+      EXPECT_EQ(archives::DetectArchiveKind(source), c.kind);
     }
   }
 }

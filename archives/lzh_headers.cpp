@@ -1,8 +1,8 @@
-#include "dupcheck/lzh_headers.h"
+#include "archives/lzh_headers.h"
 
-#include "dupcheck/little_endian.h"
+#include "archives/little_endian.h"
 
-namespace dupcheck {
+namespace archives {
 
 namespace {
 
@@ -52,6 +52,7 @@ std::optional<Header> HeaderAt(ByteSource& source, std::uint64_t p) {
   const int level = static_cast<std::uint8_t>(fixed[20]);
   const std::uint64_t packed = Le32(fixed, 7);
   Header header;
+  header.member.header_offset = p;
   header.member.size = Le32(fixed, 11);
   header.member.is_file = fixed.compare(2, 5, "-lhd-") != 0;
   std::string dir;
@@ -112,6 +113,7 @@ std::optional<Header> HeaderAt(ByteSource& source, std::uint64_t p) {
     return std::nullopt;
   }
   if (header.next > source.Size()) return std::nullopt;
+  header.member.end_offset = header.next;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   header.member.name = dir + file;
   return header;
@@ -142,6 +144,7 @@ MemberListing ReadLzhMembers(ByteSource& source) {
     return listing;
   }
   std::uint64_t at = *start;
+  listing.archive_offset = listing.first_member_offset = at;
   while (true) {
     std::optional<Header> header = HeaderAt(source, at);
     if (!header) {
@@ -163,4 +166,9 @@ MemberListing ReadLzhMembers(ByteSource& source) {
   return listing;
 }
 
-}  // namespace dupcheck
+MemberListing ListLzhMembers(std::string_view bytes) {
+  MemorySource source(bytes);
+  return ReadLzhMembers(source);
+}
+
+}  // namespace archives

@@ -59,6 +59,7 @@ ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptio
     archives::MemberListing listing = ListMembers(content.kind, *file, path, options);
     if (listing.ok()) {
       content.members = DistinctMembers(listing.members);
+      content.unchecked = listing.headers_disagree;
     } else if (options.damaged_as_plain) {
       content.damaged = true;
     } else {

@@ -4,9 +4,9 @@
 // names, unpacked sizes and where each member lies; content CRCs need unpacking. The first header
 // is looked for in the first 64 KiB (a self-extractor's program or any other stub in front, as
 // the LZH tools allow); an archive that starts at the file's start has its first header there.
-// A member whose data runs past the end, a bad level-0/1 header checksum or a broken
-// extended-header chain makes the archive damaged. The walk ends at a zero byte or at the end of
-// the file (some writers leave the end mark out).
+// A member whose data runs past the end, a bad level-0/1 header checksum, a bad level-2/3 header
+// CRC-16 or a broken extended-header chain makes the archive damaged. The walk ends at a zero
+// byte or at the end of the file (some writers leave the end mark out).
 #pragma once
 
 #include <optional>

@@ -75,8 +75,19 @@ std::size_t ZipCentral(std::string_view zip) {
   return Get32(zip, zip.rfind(std::string_view("PK\5\6", 4)) + 16);
 }
 
+// LzhCrc16: the CRC-16 of LZH archives (reflected polynomial 0xA001, initial value 0).
+std::uint32_t LzhCrc16(std::string_view bytes) {
+  std::uint32_t crc = 0;
+  for (char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
 // Level3: a level-2 LZH archive rewritten with level-3 headers, where every size is 4 bytes
-// wide: the header's total size at 24, the first extended header's size at 28.
+// wide: the header's total size at 24, the first extended header's size at 28. The header's own
+// CRC-16 (extended header 0) is taken anew over the new header.
 std::string Level3(std::string_view level2) {
   std::string out;
   std::size_t p = 0;
@@ -88,7 +99,9 @@ std::string Level3(std::string_view level2) {
     std::string extended;
     std::size_t at = p + 26;
     std::size_t next = Get16(level2, p + 24);
+    std::size_t crc_at = 0;
     while (next != 0) {
+      if (level2[at] == '\0') crc_at = 32 + extended.size() + 1;
       extended += level2.substr(at, next - 2);
       const std::size_t following = Get16(level2, at + next - 2);
       extended += std::string(4, '\0');
@@ -101,6 +114,10 @@ std::string Level3(std::string_view level2) {
     Set32(header, 28, first == 0 ? 0 : first + 2);
     header += extended;
     Set32(header, 24, static_cast<std::uint32_t>(header.size()));
+    if (crc_at != 0) {
+      Set16(header, crc_at, 0);
+      Set16(header, crc_at, LzhCrc16(header));
+    }
     const std::size_t packed = Get32(level2, p + 7);
     out += header;
     out += level2.substr(p + size, packed);
@@ -205,19 +222,18 @@ std::vector<Crafted> CraftedArchives(const fs::path& dir) {
                      bytes.substr(0, bytes.size() - 1), false, names});
     cases.push_back({l + "behind a program", ArchiveKind::kLzh, mz + bytes, false, names});
     cases.push_back({l + "behind a shell script", ArchiveKind::kLzh, shell + bytes, false, names});
-    if (level <= 1) {
-      // Levels 0 and 1 carry a checksum of the header bytes.
-      cases.push_back({l + "bad header checksum in the first header",
-                       ArchiveKind::kLzh,
-                       Flip(bytes, Find(bytes, "TOP.TXT")),
-                       true,
-                       {}});
-      cases.push_back({l + "bad header checksum in the second header",
-                       ArchiveKind::kLzh,
-                       Flip(bytes, Find(bytes, "DEEP.TXT")),
-                       true,
-                       {}});
-    }
+    // Levels 0 and 1 carry a checksum of the header bytes, levels 2 and 3 a CRC-16 of the
+    // header: the LZH reader lists and extracts nothing from a bad one, yet reports success.
+    cases.push_back({l + "bad header check in the first header",
+                     ArchiveKind::kLzh,
+                     Flip(bytes, Find(bytes, "TOP.TXT")),
+                     true,
+                     {}});
+    cases.push_back({l + "bad header check in the second header",
+                     ArchiveKind::kLzh,
+                     Flip(bytes, Find(bytes, "DEEP.TXT")),
+                     true,
+                     {}});
   }
 
   // ARJ.
@@ -290,12 +306,16 @@ TEST(CraftedArchives, NamesVerdictAndKind) {
   }
 }
 
-// The level-3 rewrite above is an archive the real LZH reader takes.
+// The level-3 rewrite above is an archive the real LZH reader takes whole. (Its exit code says
+// nothing: it skips a header it cannot take and still exits with 0.)
 TEST(CraftedArchives, Level3RewriteIsReadByTheRealReader) {
   testing_support::TempDir dir;
   const std::string level2 = Pack(dir.path(), {"jlha", "a2q"}, "L2.LZH");
   testing_support::WriteFile(dir / "L3.LZH", Level3(level2));
-  EXPECT_EQ(testing_support::RunTool(dir.path(), {"lhasa", "t", "L3.LZH"}), 0);
+  const testing_support::CaughtRun run =
+      testing_support::RunCatching(dir.path(), {"lhasa", "l", "L3.LZH"}, dir / "list.out");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Total         2 files"), std::string::npos) << run.output;
 }
 
 }  // namespace

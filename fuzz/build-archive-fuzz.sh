@@ -1,19 +1,19 @@
 #!/bin/sh
-# Builds the duplicate checker's header-reader fuzzers (ZIP, ARJ, LZH) with clang (libFuzzer,
-# address and undefined-behaviour sanitizers). Not part of the normal build.
-# Output: fuzz/build/{zip,arj,lzh}_headers_fuzz (or in directory $1).
+# Builds the archive library's fuzzers with clang (libFuzzer, address and undefined-behaviour
+# sanitizers): the ZIP, ARJ and LZH header readers and the member rewrites. Not part of the
+# normal build. Output: fuzz/build/<target> (or in directory $1), for each target named after
+# its fuzz/<target>.cpp.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 out=${1:-$here/build}
 mkdir -p "$out"
-readers="$root/dupcheck/byte_source.cpp $root/dupcheck/member_listing.cpp
-  $root/dupcheck/zip_headers.cpp $root/dupcheck/arj_headers.cpp $root/dupcheck/lzh_headers.cpp
-  $root/dupcheck/archive_kind.cpp $root/dosservices/crc32.cpp"
-for kind in zip arj lzh; do
+library="$root/archives/*.cpp $root/dosservices/crc32.cpp"
+for target in zip_headers_fuzz arj_headers_fuzz lzh_headers_fuzz member_deletion_fuzz; do
+  # shellcheck disable=SC2086 # the library's sources are a glob on purpose
   clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "$here/${kind}_headers_fuzz.cpp" $readers \
-    -o "$out/${kind}_headers_fuzz"
-  echo "built $out/${kind}_headers_fuzz"
+    -I"$root" "$here/$target.cpp" $library \
+    -o "$out/$target"
+  echo "built $out/$target"
 done

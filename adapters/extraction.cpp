@@ -80,7 +80,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
   }
 
   // The real tool extracts in rounds: members that would land under one name without their
-  // paths go to different rounds (archive_members.h), each extracted from a copy of the archive
+  // paths go to different rounds (extraction_rounds.h), each extracted from a copy of the archive
   // that holds that round's members only, so none overwrites another. Info-ZIP unzip keeps them
   // apart itself (-B), so a ZIP archive is always one round from the copy as it is.
   std::vector<int> member_rounds;
@@ -115,7 +115,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
   for (int round = 0; round < round_count; ++round) {
     std::optional<std::string> round_bytes;
     if (kind == ArchiveKind::kArj) {
-      // The extractor is only ever handed a flat copy (archive_members.h).
+      // The extractor is only ever handed a flat copy (archives/arj_flat_copy.h).
       round_bytes = ArjFlatRoundCopy(*bytes, member_rounds, round);
       if (!round_bytes) return kExitDamaged;
     } else if (kind == ArchiveKind::kLzh && round_count > 1) {

@@ -6,14 +6,17 @@
 #include <string>
 #include <system_error>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
 #include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
+#include "adapters/extraction_rounds.h"
 #include "adapters/safe_move.h"
 #include "adapters/staging.h"
 #include "adapters/tool_run.h"
+#include "adapters/whole_file.h"
 #include "adapters/zip_warnings.h"
+#include "archives/arj_headers.h"
+#include "archives/lzh_headers.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
 
@@ -36,6 +39,8 @@ const char* FixedName(ArchiveKind kind) {
       return "ARCHIVE.LZH";
     case ArchiveKind::kArj:
       return "ARCHIVE.ARJ";
+    case ArchiveKind::kNone:
+      break;
   }
   return "ARCHIVE";
 }
@@ -75,12 +80,12 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
   }
 
   // The real tool extracts in rounds: members that would land under one name without their
-  // paths go to different rounds (archive_members.h), each extracted from a copy of the archive
+  // paths go to different rounds (extraction_rounds.h), each extracted from a copy of the archive
   // that holds that round's members only, so none overwrites another. Info-ZIP unzip keeps them
   // apart itself (-B), so a ZIP archive is always one round from the copy as it is.
   std::vector<int> member_rounds;
   if (kind == ArchiveKind::kArj) {
-    if (std::optional<std::string> why = ArjUnsupported(*bytes)) {
+    if (std::optional<std::string> why = archives::ArjUnsupported(*bytes)) {
       // The extractor would leave out or cut such members and still report success.
       std::fprintf(stderr, "%s: ARJ archive counts as damaged: %s\n", name.c_str(),
                    Printable(*why).c_str());
@@ -110,7 +115,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
   for (int round = 0; round < round_count; ++round) {
     std::optional<std::string> round_bytes;
     if (kind == ArchiveKind::kArj) {
-      // The extractor is only ever handed a flat copy (archive_members.h).
+      // The extractor is only ever handed a flat copy (archives/arj_flat_copy.h).
       round_bytes = ArjFlatRoundCopy(*bytes, member_rounds, round);
       if (!round_bytes) return kExitDamaged;
     } else if (kind == ArchiveKind::kLzh && round_count > 1) {
@@ -141,7 +146,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
     }
     code = std::max(code, round_code);
   }
-  if (code == 0 && kind == ArchiveKind::kLzh && ListLzhMembers(*bytes).damaged) {
+  if (code == 0 && kind == ArchiveKind::kLzh && !archives::ListLzhMembers(*bytes).ok()) {
     // The LZH reader exits with 0 on a truncated archive; the header walk catches that.
     std::fprintf(stderr, "%s: LZH archive is damaged: its headers run past the end of the file\n",
                  name.c_str());
@@ -178,6 +183,8 @@ std::vector<std::string> ExtractCommand(ArchiveKind kind, const fs::path& archiv
     case ArchiveKind::kArj:
       // e: no paths; -y: never ask; -2h: no hard links made from the archive's link records.
       return {"arj", "e", "-y", "-2h", archive.string()};
+    case ArchiveKind::kNone:
+      break;
   }
   return {};
 }

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
+#include "archives/zip_headers.h"
 #include "dosservices/crc32.h"
 
 namespace adapters {
@@ -56,10 +56,10 @@ bool HarmlessZipWarning(std::string_view transcript) {
 }
 
 bool AllMembersIntact(std::string_view archive_bytes, const fs::path& out) {
-  ArchiveListing listing = ListZipMembers(archive_bytes);
-  if (listing.damaged || listing.names.size() != listing.crcs.size()) return false;
-  for (std::size_t i = 0; i < listing.names.size(); ++i) {
-    const std::string& name = listing.names[i];
+  const archives::MemberListing listing = archives::ListZipMembers(archive_bytes);
+  if (!listing.ok()) return false;
+  for (std::size_t i = 0; i < listing.members.size(); ++i) {
+    const std::string& name = listing.members[i].name;
     if (name.empty() || name.back() == '/' || name.back() == '\\') continue;  // a directory
     // The extractor drops the path at "/" and, for archives made on DOS, at "\" as well.
     const std::size_t slash = name.find_last_of('/');
@@ -70,14 +70,14 @@ bool AllMembersIntact(std::string_view archive_bytes, const fs::path& out) {
       const fs::path file = out / candidate;
       if (candidate.empty() || !fs::is_regular_file(fs::symlink_status(file, ec))) continue;
       std::optional<std::uint32_t> crc = FileCrc(file);
-      if (crc && *crc == listing.crcs[i]) found = true;
+      if (crc && *crc == listing.members[i].crc32) found = true;
     }
     if (!found) {
       // Two members of one name without their paths: the later one overwrote the earlier, which
       // counts as extracted when another member of that name holds the file.
       bool shadowed = false;
-      for (std::size_t j = i + 1; j < listing.names.size(); ++j) {
-        shadowed = shadowed || HostName(listing.names[j]) == HostName(name);
+      for (std::size_t j = i + 1; j < listing.members.size(); ++j) {
+        shadowed = shadowed || HostName(listing.members[j].name) == HostName(name);
       }
       if (!shadowed) return false;
     }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "dupcheck/member_listing.h"
+#include "archives/member_listing.h"
 
 namespace dupcheck {
 
@@ -22,6 +22,7 @@ struct UnpackLimits {
 
 // UnpackLzhMembers: one member per unpacked regular file (name without folder, CRC-32, size);
 // an error when the adapter fails, cannot be started, or the cap is passed.
-MemberListing UnpackLzhMembers(const std::filesystem::path& archive, const UnpackLimits& limits);
+archives::MemberListing UnpackLzhMembers(const std::filesystem::path& archive,
+                                         const UnpackLimits& limits);
 
 }  // namespace dupcheck

@@ -148,14 +148,21 @@ TEST_F(Extraction, DamagedArchiveGivesNonZero) {
                                  : ReadFile(MakeReal(kind, "GOOD"));
     std::string flipped = good;
     flipped[flipped.find("fine data")] ^= 0x20;
-    const struct {
+    struct Case {
       const char* why;
       std::string bytes;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"truncated", good.substr(0, good.size() / 2)},
         {"flipped byte in a member", flipped},
         {"not an archive", "plain text, no archive"},
     };
+    if (kind.name != std::string("ZIP")) {
+      // The LZH reader skips a member whose header CRC does not fit and still exits with 0.
+      std::string bad_header = good;
+      bad_header[bad_header.find("A.TXT")] ^= 0x20;
+      cases.push_back({"flipped byte in a header", bad_header});
+    }
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(kind.name) + ": " + c.why);
       WriteFile(tmp_ / "UP" / (std::string("BAD.") + kind.extension), c.bytes);

@@ -22,11 +22,11 @@ TEST(LzhUnpackTest, RealAdapterGivesEachMembersCrc32) {
   fs::create_directory(dir / "TMP");
   const dupcheck_test::Members members = dupcheck_test::TenMembers();
   dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh1, members, dir / "A.LZH");
-  const dupcheck::MemberListing listing =
+  const archives::MemberListing listing =
       dupcheck::UnpackLzhMembers(dir / "A.LZH", {testing_support::BinPath("dos-lha"), 1 << 20});
   ASSERT_TRUE(listing.ok()) << listing.error;
   ASSERT_EQ(listing.members.size(), members.size());
-  for (const dupcheck::ListedMember& m : listing.members) {
+  for (const archives::ListedMember& m : listing.members) {
     SCOPED_TRACE(m.name);
     // The LZH writer stores level-0/1 names of DOS origin in lower case.
     std::string name = m.name;
@@ -62,14 +62,14 @@ TEST(LzhUnpackTest, CapFailuresAndLinksLeftByTheAdapter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     WriteScript(dir / "fake-lha", c.script);
-    const dupcheck::MemberListing listing =
+    const archives::MemberListing listing =
         dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "fake-lha", 3000});
     EXPECT_EQ(listing.ok(), c.ok) << listing.error;
     EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
     EXPECT_EQ(listing.members.size(), c.members);
     EXPECT_TRUE(fs::is_empty(dir / "TMP"));
   }
-  const dupcheck::MemberListing missing =
+  const archives::MemberListing missing =
       dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "no-such-lha", 3000});
   EXPECT_NE(missing.error.find("LZH unpacker not found"), std::string::npos);
 }

@@ -1,10 +1,10 @@
-#include "adapters/zip_comment.h"
+#include "archives/zip_comment.h"
 
 #include <algorithm>
 
-#include "adapters/archive_members.h"
+#include "archives/zip_headers.h"
 
-namespace adapters {
+namespace archives {
 
 namespace {
 constexpr std::size_t kEndRecordBytes = 22;
@@ -32,4 +32,4 @@ std::string ZipComment(std::string_view archive) {
   return std::string(archive.substr(*end + kEndRecordBytes, length));
 }
 
-}  // namespace adapters
+}  // namespace archives

@@ -1,8 +1,8 @@
-#include "dupcheck/lzh_headers.h"
+#include "archives/lzh_headers.h"
 
-#include "dupcheck/little_endian.h"
+#include "archives/little_endian.h"
 
-namespace dupcheck {
+namespace archives {
 
 namespace {
 
@@ -19,10 +19,21 @@ struct Header {
   std::uint64_t next = 0;  // offset just past the member's data
 };
 
+// Crc16: the CRC-16 of LZH archives (reflected polynomial 0xA001, initial value 0).
+std::uint32_t Crc16(std::string_view bytes) {
+  std::uint32_t crc = 0;
+  for (char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
 // Extensions: walks a chain of extended headers in `bytes` (each ends with the size of the
-// next, in `size_bytes` bytes); takes the file and folder names from them.
+// next, in `size_bytes` bytes); takes the file and folder names from them, and where the
+// header's own CRC-16 is kept (extended header 0), if anywhere.
 bool Extensions(std::string_view bytes, std::size_t first_size, std::size_t size_bytes,
-                std::string& dir, std::string& file) {
+                std::string& dir, std::string& file, std::optional<std::size_t>& crc_at) {
   std::size_t at = 0;
   std::size_t size = first_size;
   for (int count = 0; size != 0; ++count) {
@@ -31,6 +42,7 @@ bool Extensions(std::string_view bytes, std::size_t first_size, std::size_t size
     }
     const auto type = static_cast<std::uint8_t>(bytes[at]);
     const std::string_view data = bytes.substr(at + 1, size - 1 - size_bytes);
+    if (type == 0x00 && data.size() >= 2) crc_at = at + 1;
     if (type == 0x01) file.assign(data);
     if (type == 0x02) {
       dir.assign(data);
@@ -52,6 +64,7 @@ std::optional<Header> HeaderAt(ByteSource& source, std::uint64_t p) {
   const int level = static_cast<std::uint8_t>(fixed[20]);
   const std::uint64_t packed = Le32(fixed, 7);
   Header header;
+  header.member.header_offset = p;
   header.member.size = Le32(fixed, 11);
   header.member.is_file = fixed.compare(2, 5, "-lhd-") != 0;
   std::string dir;
@@ -86,7 +99,8 @@ std::optional<Header> HeaderAt(ByteSource& source, std::uint64_t p) {
         ext_bytes += next;
         next = Le16(one, one.size() - 2);
       }
-      if (!Extensions(ext, first, 2, dir, file)) return std::nullopt;
+      std::optional<std::size_t> crc_at;  // level 1 has its own checksum above
+      if (!Extensions(ext, first, 2, dir, file, crc_at)) return std::nullopt;
     }
     header.next = data_start + packed;
   } else if (level == 2 || level == 3) {
@@ -104,14 +118,25 @@ std::optional<Header> HeaderAt(ByteSource& source, std::uint64_t p) {
       return std::nullopt;
     }
     const std::size_t first = level == 2 ? Le16(bytes, 24) : Le32(bytes, 28);
-    if (!Extensions(std::string_view(bytes).substr(base), first, level == 2 ? 2 : 4, dir, file)) {
+    std::optional<std::size_t> crc_at;
+    if (!Extensions(std::string_view(bytes).substr(base), first, level == 2 ? 2 : 4, dir, file,
+                    crc_at)) {
       return std::nullopt;
+    }
+    // The LZH reader skips every member from a header whose CRC-16 (taken with its own field
+    // zeroed) does not fit, and still reports success: such a header is damage here.
+    if (crc_at) {
+      const std::size_t at = base + *crc_at;
+      const std::uint32_t stored = Le16(bytes, at);
+      bytes[at] = bytes[at + 1] = '\0';
+      if (Crc16(bytes) != stored) return std::nullopt;
     }
     header.next = p + size + packed;
   } else {
     return std::nullopt;
   }
   if (header.next > source.Size()) return std::nullopt;
+  header.member.end_offset = header.next;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   header.member.name = dir + file;
   return header;
@@ -142,6 +167,7 @@ MemberListing ReadLzhMembers(ByteSource& source) {
     return listing;
   }
   std::uint64_t at = *start;
+  listing.archive_offset = listing.first_member_offset = at;
   while (true) {
     std::optional<Header> header = HeaderAt(source, at);
     if (!header) {
@@ -163,4 +189,9 @@ MemberListing ReadLzhMembers(ByteSource& source) {
   return listing;
 }
 
-}  // namespace dupcheck
+MemberListing ListLzhMembers(std::string_view bytes) {
+  MemorySource source(bytes);
+  return ReadLzhMembers(source);
+}
+
+}  // namespace archives

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace dupcheck {
+namespace archives {
 
 class ByteSource {
  public:
@@ -61,4 +61,4 @@ class HostFile final : public ByteSource {
   std::uint64_t block_offset_ = 0;
 };
 
-}  // namespace dupcheck
+}  // namespace archives

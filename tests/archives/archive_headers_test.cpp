@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "dupcheck/archive_kind.h"
-#include "dupcheck/arj_headers.h"
-#include "dupcheck/byte_source.h"
-#include "dupcheck/lzh_headers.h"
-#include "dupcheck/zip_headers.h"
-#include "dupcheck_fixture.h"
+#include "archives/archive_kind.h"
+#include "archives/arj_headers.h"
+#include "archives/byte_source.h"
+#include "archives/lzh_headers.h"
+#include "archives/zip_headers.h"
+#include "dupcheck/dupcheck_fixture.h"
+#include "dupcheck/member_identity.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dupcheck::ArchiveKind;
-using dupcheck::MemberListing;
-using dupcheck::MemorySource;
+using archives::ArchiveKind;
+using archives::MemberListing;
+using archives::MemorySource;
 using dupcheck_test::Format;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -26,11 +27,11 @@ MemberListing Read(ArchiveKind kind, std::string_view bytes) {
   MemorySource source(bytes);
   switch (kind) {
     case ArchiveKind::kZip:
-      return dupcheck::ReadZipMembers(source);
+      return archives::ReadZipMembers(source);
     case ArchiveKind::kArj:
-      return dupcheck::ReadArjMembers(source);
+      return archives::ReadArjMembers(source);
     case ArchiveKind::kLzh:
-      return dupcheck::ReadLzhMembers(source);
+      return archives::ReadLzhMembers(source);
     case ArchiveKind::kNone:
       break;
   }
@@ -39,7 +40,7 @@ MemberListing Read(ArchiveKind kind, std::string_view bytes) {
 
 ArchiveKind Detect(std::string_view bytes) {
   MemorySource source(bytes);
-  return dupcheck::DetectArchiveKind(source);
+  return archives::DetectArchiveKind(source);
 }
 
 struct FormatCase {
@@ -70,7 +71,7 @@ TEST(ArchiveHeadersTest, RealArchivesListEveryMemberWithItsContentIdentity) {
     const MemberListing listing = Read(c.kind, bytes);
     ASSERT_TRUE(listing.ok()) << listing.error;
     ASSERT_EQ(listing.members.size(), members.size());
-    for (const dupcheck::ListedMember& m : listing.members) {
+    for (const archives::ListedMember& m : listing.members) {
       SCOPED_TRACE(m.name);
       ASSERT_EQ(members.count(m.name), 1u);
       const std::string& data = members.at(m.name);
@@ -97,12 +98,12 @@ TEST(ArchiveHeadersTest, FoldersZip64AndHostFileReads) {
   dupcheck_test::MakeArchive(Format::kZip, members, dir / "Z64.ZIP", {"-fz"});
   for (const char* name : {"TREE.ZIP", "Z64.ZIP"}) {
     SCOPED_TRACE(name);
-    std::optional<dupcheck::HostFile> file = dupcheck::HostFile::Open(dir / name);
+    std::optional<archives::HostFile> file = archives::HostFile::Open(dir / name);
     ASSERT_TRUE(file);
-    const MemberListing listing = dupcheck::ReadZipMembers(*file);
+    const MemberListing listing = archives::ReadZipMembers(*file);
     ASSERT_TRUE(listing.ok()) << listing.error;
     std::size_t files = 0;
-    for (const dupcheck::ListedMember& m : listing.members) {
+    for (const archives::ListedMember& m : listing.members) {
       if (!m.is_file) {
         EXPECT_EQ(m.name.back(), '/');  // the folder entry zip -r adds
         continue;

@@ -1,11 +1,11 @@
-#include "dupcheck/byte_source.h"
+#include "archives/byte_source.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "dosservices/crc32.h"
 
-namespace dupcheck {
+namespace archives {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<std::uint32_t> HostFile::Crc32() {
   return crc;
 }
 
-}  // namespace dupcheck
+}  // namespace archives

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace dupcheck {
+namespace archives {
 
 inline std::uint32_t Le16(std::string_view b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) |
@@ -19,4 +19,4 @@ inline std::uint64_t Le64(std::string_view b, std::size_t at) {
   return Le32(b, at) | (static_cast<std::uint64_t>(Le32(b, at + 4)) << 32);
 }
 
-}  // namespace dupcheck
+}  // namespace archives

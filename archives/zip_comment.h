@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace adapters {
+namespace archives {
 
 struct CommentResult {
   bool ok = false;
@@ -23,4 +23,4 @@ CommentResult ReplaceZipComment(std::string_view archive, std::string_view comme
 // ZipComment: the archive's current comment (empty when there is none or no end record).
 std::string ZipComment(std::string_view archive);
 
-}  // namespace adapters
+}  // namespace archives

@@ -1,10 +1,14 @@
-#include "dupcheck/archive_kind.h"
+#include "archives/archive_kind.h"
 
-#include "dupcheck/arj_headers.h"
-#include "dupcheck/lzh_headers.h"
-#include "dupcheck/zip_headers.h"
+#include <algorithm>
+#include <string>
+#include <string_view>
 
-namespace dupcheck {
+#include "archives/arj_headers.h"
+#include "archives/lzh_headers.h"
+#include "archives/zip_headers.h"
+
+namespace archives {
 
 ArchiveKind DetectArchiveKind(ByteSource& source) {
   std::string head;
@@ -25,11 +29,11 @@ ArchiveKind DetectArchiveKind(ByteSource& source) {
       (h.substr(2, 3) == "-lh" || h.substr(2, 3) == "-lz" || h.substr(2, 3) == "-pm")) {
     return ArchiveKind::kLzh;
   }
-  if (h.substr(0, 2) == "MZ") {
-    if (HasZipEnd(source)) return ArchiveKind::kZip;
-    if (FindArjStart(source)) return ArchiveKind::kArj;
-    if (FindLzhStart(source)) return ArchiveKind::kLzh;
-  }
+  // Something stands in front. Only a structure that holds together counts, so a text that
+  // happens to hold a signature stays a plain file.
+  if (HasZipDirectory(source)) return ArchiveKind::kZip;
+  if (FindArjStart(source)) return ArchiveKind::kArj;
+  if (FindLzhStart(source)) return ArchiveKind::kLzh;
   return ArchiveKind::kNone;
 }
 
@@ -47,4 +51,4 @@ const char* ArchiveKindName(ArchiveKind kind) {
   return "plain";
 }
 
-}  // namespace dupcheck
+}  // namespace archives

@@ -1,12 +1,10 @@
-#include "dupcheck/member_listing.h"
+#include "dupcheck/member_identity.h"
 
 #include <algorithm>
 
 #include "dosservices/strlib.h"
 
 namespace dupcheck {
-
-namespace {}  // namespace
 
 bool CountsForIdentity(std::string_view name, std::uint64_t size, bool is_file) {
   if (!is_file || size == 0) return false;
@@ -16,9 +14,9 @@ bool CountsForIdentity(std::string_view name, std::uint64_t size, bool is_file) 
          !dos::EqualsIgnoringCase(last, "DESC.SDI");
 }
 
-std::vector<ContentKey> DistinctMembers(const std::vector<ListedMember>& members) {
+std::vector<ContentKey> DistinctMembers(const std::vector<archives::ListedMember>& members) {
   std::vector<ContentKey> keys;
-  for (const ListedMember& m : members) {
+  for (const archives::ListedMember& m : members) {
     if (CountsForIdentity(m.name, m.size, m.is_file)) keys.push_back({m.crc32, m.size});
   }
   std::sort(keys.begin(), keys.end());

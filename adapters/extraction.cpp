@@ -14,6 +14,7 @@
 #include "adapters/staging.h"
 #include "adapters/tool_run.h"
 #include "adapters/zip_warnings.h"
+#include "dosservices/extract_limit.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
 
@@ -67,7 +68,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
     return Fault(ec.value() == ENOSPC ? kExitDiskFull : kExitFileError,
                  "cannot copy " + Quoted(archive) + " to " + Quoted(copy) + ": " + ec.message());
   }
-  const std::uint64_t cap_bytes = ExtractLimitBytes(fs::file_size(copy, ec));
+  const std::uint64_t cap_bytes = dos::ExtractLimitBytes(fs::file_size(copy, ec));
   std::optional<std::string> bytes = ReadWholeFile(copy);
   if (!bytes) {
     const int error = errno;

@@ -307,6 +307,26 @@ TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
   EXPECT_GT(run.code, 0) << run.output;
 }
 
+// A member called "." or ".." (also once its folder is dropped) cannot be a file of that name:
+// it is written as MEMBER.<n>, so its bytes still reach the scan, and nothing waits for the time
+// limit.
+TEST_F(Extraction, ArjMemberCalledDotOrDotDot) {
+  ScopedEnv timeout("SIFT_TOOL_TIMEOUT", "60");
+  for (const char* name : {".", "..", "sub/.."}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(tmp_ / "WORK");
+    fs::create_directory(tmp_ / "WORK");
+    WriteFile(tmp_ / "UP" / "DOTS.ARJ",
+              adapter_test::ArjArchive({{name, "dot data"}, {"B.DAT", "b"}}, kWhen));
+    auto run = Extract(kKinds[2], "C:\\UP\\DOTS.ARJ");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(adapter_test::Entries(tmp_ / "WORK"),
+              (std::vector<std::string>{"B.DAT", "MEMBER.1"}));
+    EXPECT_EQ(ReadFile(tmp_ / "WORK" / "MEMBER.1"), "dot data");
+    EXPECT_TRUE(fs::is_empty(tmp_ / "OUTSIDE"));
+  }
+}
+
 // Members of one name (in different folders, or in different letter case, or an embedded
 // archive's member over the outer one) never replace each other: every member's bytes are in
 // the target under a distinct name, so the scan that follows sees them all.

@@ -136,7 +136,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
     if (run.stopped != dos::RunStop::kNone || dos::IsToolFault(run.code)) return Finish(run);
     int round_code = run.code;
     if (round_code == kZipWarning && kind == ArchiveKind::kZip && run.transcript_complete &&
-        HarmlessZipWarning(run.transcript) && AllMembersIntact(*bytes, round_dir)) {
+        HarmlessZipWarning(run.transcript) && AllMembersIntact(*bytes, run.transcript, round_dir)) {
       std::fprintf(stdout, "%s: every member extracted with a good CRC; the warning is harmless\n",
                    name.c_str());
       round_code = kExitOk;

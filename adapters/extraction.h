@@ -45,8 +45,14 @@ int ExtractArchives(std::string_view program, ArchiveKind kind,
 int ExtractNamedArchives(const Adapter& adapter, ArchiveKind kind,
                          const std::vector<std::string>& names);
 
-// ExtractCommand: the real tool's command line for one archive copy, extracting without paths
-// into the current directory, never prompting.
-std::vector<std::string> ExtractCommand(ArchiveKind kind, const std::filesystem::path& archive);
+struct ToolCommand {
+  std::vector<std::string> argv;
+  std::filesystem::path working_directory;
+};
+
+// ExtractCommand: how the real tool extracts one archive copy without paths into `dir` (whose
+// name does not begin with a dot), never prompting.
+ToolCommand ExtractCommand(ArchiveKind kind, const std::filesystem::path& archive,
+                           const std::filesystem::path& dir);
 
 }  // namespace adapters

@@ -1,11 +1,13 @@
 #include "dupcheck/lzh_unpack.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "archives/byte_source.h"
 #include "archives/member_listing.h"
+#include "dosservices/extract_limit.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
 
@@ -43,6 +45,9 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
   if (ec) return Failure("the LZH archive could not be staged");
   fs::create_directory(out, ec);
   if (ec) return Failure("the LZH archive could not be staged");
+  const std::uint64_t archive_bytes = fs::file_size(copy, ec);
+  if (ec) return Failure("the LZH archive could not be staged");
+  const std::uint64_t cap_bytes = std::min(limits.cap_bytes, dos::ExtractLimitBytes(archive_bytes));
 
   dos::HostRunOptions options;
   options.working_directory = staging->path();
@@ -50,7 +55,7 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
   options.stderr_to_stdout = true;
   // The checker reports for itself (its own fault line names dos-lha's exit code): the adapter
   // writes into no tool report of its own.
-  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(limits.cap_bytes),
+  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(cap_bytes),
                                    "SIFT_TOOL_REPORT="};
   const int code = dos::RunHostProgram(
       {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options);
@@ -64,9 +69,8 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
     const std::uint64_t size = it->file_size(ec);
     if (ec) break;
     total += size;
-    if (total > limits.cap_bytes) {
-      return Failure("LZH archive unpacks to more than " + std::to_string(limits.cap_bytes) +
-                     " bytes");
+    if (total > cap_bytes) {
+      return Failure("LZH archive unpacks to more than " + std::to_string(cap_bytes) + " bytes");
     }
     if (listing.members.size() == archives::kMaxMembers)
       return Failure("LZH archive holds too many members");

@@ -261,7 +261,7 @@ TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
       {"cap that is no number",
        {"C:\\FILES\\UTIL.ZIP"},
        {{"SIFT_EXTRACT_LIMIT", "50M"}},
-       "SIFT_EXTRACT_LIMIT must be a number of bytes"},
+       "SIFT_EXTRACT_LIMIT=50M is not a whole number above 0"},
       {"no arguments", {}, {}, "no file named"},
       {"a word other than UPLOAD", {"C:\\FILES\\UTIL.ZIP", "DOWNLOAD"}, {}, "the word UPLOAD"},
       {"unknown option", {"--purge"}, {}, "unknown option --purge"},

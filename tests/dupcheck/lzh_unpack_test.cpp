@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "dosservices/extract_limit.h"
 #include "dupcheck_fixture.h"
 #include "support/childscript.h"
 
@@ -72,6 +73,36 @@ TEST(LzhUnpackTest, CapFailuresAndLinksLeftByTheAdapter) {
   const archives::MemberListing missing =
       dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "no-such-lha", 3000});
   EXPECT_NE(missing.error.find("LZH unpacker not found"), std::string::npos);
+}
+
+// Without SIFT_EXTRACT_LIMIT an archive is held to the cap the adapters give it: 100 times its
+// size, at least 64 MiB. Zeros pack into about a thousandth of their size: 10 MiB of them unpack
+// under the floor, 80 MiB are past it.
+TEST(LzhUnpackTest, DefaultCapIsTheAdaptersRule) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", (dir / "TMP").string());
+  ScopedEnv unset("SIFT_EXTRACT_LIMIT", std::nullopt);
+  fs::create_directory(dir / "TMP");
+  const struct {
+    std::size_t zeros_bytes;
+    bool ok;
+    const char* reason;
+  } cases[] = {
+      {10u << 20, true, ""},
+      {80u << 20, false, "dos-lha exit code 102"},  // the adapter stopped at the cap
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zeros_bytes);
+    const fs::path archive = dir / ("Z" + std::to_string(c.zeros_bytes) + ".LZH");
+    dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh2,
+                               {{"ZEROS.DAT", std::string(c.zeros_bytes, '\0')}}, archive);
+    ASSERT_LT(fs::file_size(archive), 100000u);
+    const archives::MemberListing listing = dupcheck::UnpackLzhMembers(
+        archive, {testing_support::BinPath("dos-lha"), dos::LargestExtractLimitBytes()});
+    EXPECT_EQ(listing.ok(), c.ok) << listing.error;
+    EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
+    EXPECT_TRUE(fs::is_empty(dir / "TMP"));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 # unprivileged user (SIFT_TEST_PG_USER, default nobody). Local logins are trusted, except for
 # roles in the group sift_password_login, which must give their password (to test logins with
 # one). Without the binaries, start fails: the tests that need the server must not pass unseen.
+# For the tests the server does not wait for the disk (fsync off); SIFT_TEST_PG_DURABLE=yes keeps
+# PostgreSQL's own settings, for a bench that compares it with a real board's server.
 set -euo pipefail
 
 usage() {
@@ -73,7 +75,10 @@ owner=$(id -un)
 if [ "$(id -u)" = 0 ]; then
   owner=${SIFT_TEST_PG_USER:-nobody}
 fi
-dir=$(mktemp -d "${TMPDIR:-/tmp}/sift-pg.XXXXXX")
+# The owner must reach its directory: a private TMPDIR (mode 700, root's) will not do.
+parent=${TMPDIR:-/tmp}
+as_owner "$owner" test -d "$parent/." || parent=/tmp
+dir=$(mktemp -d "$parent/sift-pg.XXXXXX")
 printf '%s\n%s\n%s\n' "$dir" "$bin" "$owner" >"$cluster_file"
 chown "$owner" "$dir"
 chmod 755 "$dir"  # the tests (root or this user) reach the socket in it
@@ -97,11 +102,11 @@ cat >>"$dir/data/postgresql.conf" <<EOF
 listen_addresses = ''
 unix_socket_directories = '$dir'
 port = $port
-fsync = off
-synchronous_commit = off
-full_page_writes = off
 max_connections = 200
 EOF
+if [ "${SIFT_TEST_PG_DURABLE:-}" != yes ]; then
+  printf 'fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n' >>"$dir/data/postgresql.conf"
+fi
 if ! as_owner "$owner" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
   >/dev/null 2>&1; then
   cat "$dir/server.log" >&2

@@ -40,6 +40,10 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
+// IgnoreNotice: the server's notices and warnings ("there is no transaction in progress") are
+// not the checker's to print: libpq would write them to standard error, which the board shows.
+void IgnoreNotice(void*, const char*) {}
+
 std::uint64_t BigEndian(const char* bytes, int length) {
   std::uint64_t value = 0;
   for (int i = 0; i < length; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
@@ -145,6 +149,7 @@ PgConnection::PgConnection(const std::string& uri, std::string shown, int timeou
   if (PQstatus(connection_.get()) != CONNECTION_OK) {
     Fail("cannot be connected to", "connect", PQerrorMessage(connection_.get()));
   }
+  PQsetNoticeProcessor(connection_.get(), IgnoreNotice, nullptr);
   Exec("SET lock_timeout = " + std::to_string(timeout_ms), "set the lock timeout");
 }
 

@@ -349,10 +349,9 @@ TEST(PostgreSQLIndexTest, TheRolesRightsDecideWhatItMayDo) {
     ScratchRole role;  // dropped after the database it owns or has rights in
     ScratchDatabase db;
     PgAdmin admin = db.Admin();
-    if (c.owns_database) {
-      admin.Exec("ALTER DATABASE " + db.name() + " OWNER TO " + role.name());
-      admin.Exec("ALTER SCHEMA public OWNER TO " + role.name());
-    }
+    // As the documented set-up: createdb --owner. The owner of a database may create in its
+    // public schema (which belongs to pg_database_owner).
+    if (c.owns_database) admin.Exec("ALTER DATABASE " + db.name() + " OWNER TO " + role.name());
     if (*c.grants) {
       dupcheck::OpenContentIndex(dupcheck::IndexAddress::Server(db.Uri()));
       std::string grants = c.grants;

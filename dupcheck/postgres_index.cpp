@@ -72,11 +72,9 @@ PostgresIndex::PostgresIndex(const IndexAddress& address, int busy_timeout_ms)
     throw IndexError("index " + db_.shown() + " was written by a newer version of this program");
   }
   if (layout.version == 0) {
-    throw IndexError("index " + db_.shown() + " is another program's database (its schema has " +
-                     (layout.has_layout_table ? "no layout version"
-                                              : "tables named files or "
-                                                "members") +
-                     ")");
+    const std::string why = layout.has_layout_table ? "its layout table holds no version"
+                                                    : "it has tables named files or members";
+    throw IndexError("index " + db_.shown() + " is another program's database (" + why + ")");
   }
   const PgResult writable = db_.Query(
       "SELECT pg_is_in_recovery() OR current_setting('transaction_read_only') = 'on' OR NOT ("

@@ -837,7 +837,10 @@ class Soak:
                 if got is not None:
                     return None, got
             # No tool ran within the moment: sift itself.
-        os.kill(pid, signal.SIGKILL)  # not yet waited for, so the pid is still sift's
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:  # sift ended and was reaped a moment ago
+            return None, REAPER.wait(pid)
         with self.lock:
             self.killed_pids.add(pid)
         return {"where": "sift", "pid": pid, "ms": (time.monotonic() - started) * 1000}, None

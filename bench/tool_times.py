@@ -101,7 +101,7 @@ def analyse(path):
     procs, root = read_trace(path)
     end = root.end or max(p.end or p.start for p in procs.values())
     total = end - root.start
-    tools = collections.defaultdict(lambda: collections.Counter())
+    tools = collections.defaultdict(collections.Counter)
     children = []
     for runner in root.children:
         r_end = runner.end or end
@@ -114,6 +114,7 @@ def analyse(path):
         for below in adapter.children if adapter is not runner else []:
             real.append((below.start, below.end or r_end))
             tools[name]["real:" + (below.program or "?")] += (below.end or r_end) - below.start
+            tools[name]["count:" + (below.program or "?")] += 1
         tools[name]["runs"] += 1
         tools[name]["wall"] += r_end - runner.start
         tools[name]["suite"] += (r_end - runner.start) - union(real)
@@ -125,28 +126,26 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    runs = [analyse(path) for path in sys.argv[1:]]
-    med = lambda values: statistics.median(values) if values else 0.0
-    total = med([r["total"] for r in runs])
-    own = med([r["own"] for r in runs])
-    names = sorted({n for r in runs for n in r["tools"]},
-                   key=lambda n: -med([r["tools"].get(n, {}).get("wall", 0) for r in runs]))
-    print("one upload, median of %d traced runs: %.1f ms from sift's start to its end" % (
-        len(runs), total * 1000))
-    print("  %-16s %5s %9s %6s   %s" % ("tool", "runs", "wall ms", "share",
-                                        "of which the real tools, and the runner and adapter"))
-    for name in names:
-        values = [r["tools"].get(name, {}) for r in runs]
-        wall = med([v.get("wall", 0) for v in values])
-        count = med([v.get("runs", 0) for v in values])
-        reals = sorted({k for v in values for k in v if k.startswith("real:")})
-        parts = ["%s %.1f ms" % (k[5:], med([v.get(k, 0) * 1000 for v in values])) for k in reals]
-        parts.append("runner+adapter %.1f ms" % med([v.get("suite", 0) * 1000 for v in values]))
-        print("  %-16s %5g %9.1f %5.1f%%   %s" % (name, count, wall * 1000,
-                                                 100 * wall / total if total else 0,
-                                                 ", ".join(parts)))
-    print("  %-16s %5s %9.1f %5.1f%%   (no tool running)" % ("sift's own", "", own * 1000,
-                                                             100 * own / total if total else 0))
+    runs = sorted((analyse(path) for path in sys.argv[1:]), key=lambda r: r["total"])
+    total = statistics.median(r["total"] for r in runs)
+    own = statistics.median(r["own"] for r in runs)
+    middle = runs[(len(runs) - 1) // 2]
+    print("%d traced runs, from sift's start to its end: median %.1f ms (%.1f to %.1f ms); "
+          "sift's own time: median %.1f ms" % (len(runs), total * 1000, runs[0]["total"] * 1000,
+                                               runs[-1]["total"] * 1000, own * 1000))
+    print("the run in the middle, %.1f ms:" % (middle["total"] * 1000))
+    print("  %-16s %4s %9s %6s   %s" % ("tool", "runs", "wall ms", "share",
+                                       "of which the real tools, and the runner and adapter"))
+    for name, times in sorted(middle["tools"].items(), key=lambda kv: -kv[1]["wall"]):
+        parts = ["%s %s%.1f ms" % (k[5:], "%dx " % times["count:" + k[5:]]
+                                   if times["count:" + k[5:]] > 1 else "", v * 1000)
+                 for k, v in sorted(times.items()) if k.startswith("real:")]
+        parts.append("runner+adapter %.1f ms" % (times["suite"] * 1000))
+        print("  %-16s %4d %9.1f %5.1f%%   %s" % (name, times["runs"], times["wall"] * 1000,
+                                                100 * times["wall"] / middle["total"],
+                                                ", ".join(parts)))
+    print("  %-16s %4s %9.1f %5.1f%%   (no tool running)" % (
+        "sift's own", "", middle["own"] * 1000, 100 * middle["own"] / middle["total"]))
     if os.environ.get("TOOL_TIMES_JSON"):
         with open(os.environ["TOOL_TIMES_JSON"], "w") as out:
             json.dump({"total": total, "own": own, "runs": runs}, out)

@@ -26,7 +26,7 @@ work=$(mktemp -d)
 clamd_pid=
 cleanup() {
   [[ -n $clamd_pid ]] && kill "$clamd_pid" 2>/dev/null && wait "$clamd_pid" 2>/dev/null
-  rm -rf "$work"
+  if [[ -n ${UPLOAD_VERDICT_KEEP:-} ]]; then echo "kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -118,14 +118,14 @@ printf '%-33s%s\r\n' FILE.ZIP 'A typical upload' >$c/PCB/UPDESC.
 SH
 cat >"$work/run-sift" <<SH
 #!/bin/sh
-cd $c/WORK && exec $bin/sift 'C:\\UPLOADS\\FILE.ZIP' 'C:\\PCB' 'C:\\SIFT' >/dev/null
+cd $c/WORK && exec $bin/sift 'C:\\UPLOADS\\FILE.ZIP' 'C:\\PCB' 'C:\\SIFT' >/dev/null 2>&1
 SH
 chmod +x "$work/prepare" "$work/run-sift"
 
 # One run first: the upload must pass, and the scan must really go through the clamd.
 "$work/prepare"
 status=0
-(cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\FILE.ZIP' 'C:\PCB' 'C:\SIFT' >"$work/first.out") ||
+(cd "$c/WORK" && "$bin/sift" 'C:\UPLOADS\FILE.ZIP' 'C:\PCB' 'C:\SIFT' >"$work/first.out" 2>&1) ||
   status=$?
 if [[ $status != 0 ]]; then
   echo "the upload did not pass (exit $status):" >&2
@@ -147,7 +147,7 @@ traces=()
 for i in $(seq 1 "$traced_runs"); do
   "$work/prepare"
   (cd "$c/WORK" && strace -f --seccomp-bpf -ttt -e trace=process -o "$work/trace.$i" \
-    "$bin/sift" 'C:\UPLOADS\FILE.ZIP' 'C:\PCB' 'C:\SIFT' >/dev/null)
+    "$bin/sift" 'C:\UPLOADS\FILE.ZIP' 'C:\PCB' 'C:\SIFT' >/dev/null 2>&1)
   traces+=("$work/trace.$i")
 done
 echo "load after: $(uptime)"

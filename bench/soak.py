@@ -972,8 +972,10 @@ class Soak:
             name_line = "C:\\UPLOADS\\" + up.name
             found = entries.get(name_line, [])
             if len(found) != 1:
-                self.find("description entries", "%s: %d entries in NODE%d $DOOR.NAM" % (
-                    up.name, len(found), node))
+                problem = "%d entries in NODE%d $DOOR.NAM" % (len(found), node)
+                if (up.name, problem) not in self.reported_entries:
+                    self.reported_entries.add((up.name, problem))
+                    self.find("description entries", "%s: %s" % (up.name, problem))
                 continue
             body, closed = found[0]
             problems = [] if closed else ["its entry is not closed by an empty line"]
@@ -1264,12 +1266,18 @@ class Soak:
         if changed:
             print("  killed after the comment or advertising stage had changed the upload (kept "
                   "whole, members as uploaded): %s" % ", ".join(changed))
+        unchecked = [u.name for u in killed if "duplicate check could not run" in
+                     (u.result.get("log") or "")]
+        if unchecked:
+            print("  posted though the duplicate check could not run (its exit 5 posts, as "
+                  "documented), not indexed: %s" % ", ".join(unchecked))
         if self.indexed_unposted:
             print("  killed after the duplicate check indexed them, not posted: %s" % ", ".join(
                 u.name for u in self.indexed_unposted))
         if self.left_by_kill:
-            print("  left by processes killed with SIGKILL (the next run in that place clears "
-                  "them): %s" % ", ".join(sorted(self.left_by_kill)))
+            print("  left by processes killed with SIGKILL (a work directory or staging goes with "
+                  "the next run in that place, Temp.$$$ with the node's next posting): %s" %
+                  ", ".join(sorted(self.left_by_kill)))
         print()
         print("message bases: %s" % "; ".join(self.base_summaries))
         print("messages posted: %d (%s)" % (sum(self.posted.values()), ", ".join(

@@ -44,7 +44,6 @@ import tempfile
 import threading
 import time
 import zipfile
-import zlib
 
 EICAR = (b"X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*")
 OLD_TIME = time.mktime((1995, 6, 1, 12, 0, 0, 0, 0, -1))
@@ -291,15 +290,18 @@ class LogListener:
 # ----- making uploads ----------------------------------------------------------------------------
 
 def gif_bytes(rng, token):
-    """A small GIF87a picture with a comment naming the upload, so that every one is unique."""
-    width, height = rng.choice([(2, 2), (4, 2), (2, 4)]), None
-    width, height = width
+    """A small GIF89a picture with a comment naming the upload, so that every one is unique."""
+    width, height = rng.choice([(2, 2), (4, 2), (2, 4)])
     palette = bytes(rng.randrange(256) for _ in range(6))
     head = b"GIF89a" + struct.pack("<HH", width, height) + b"\x80\x00\x00" + palette
     comment = b"\x21\xfe" + bytes([len(token)]) + token.encode() + b"\x00"
-    # Every pixel colour 0: LZW minimum code size 2, codes clear(4), 0 ... , end(5).
+    # Every pixel colour 0: LZW minimum code size 2 (clear 4, end 5), a clear code before every
+    # two pixels so that the table never grows past 3-bit codes.
     pixels = width * height
-    codes = [4] + [0] * pixels + [5]
+    codes = []
+    for done in range(0, pixels, 2):
+        codes += [4] + [0] * min(2, pixels - done)
+    codes.append(5)
     bits, nbits, out = 0, 0, bytearray()
     size = 3
     for code in codes:
@@ -736,7 +738,6 @@ class Soak:
         self.seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 31)
         self.tag = "soak-%d-%d" % (os.getpid(), self.seed)
         self.findings = collections.defaultdict(list)  # heading -> lines
-        self.notes = collections.defaultdict(list)
         self.lock = threading.Lock()
         self.durations = collections.defaultdict(list)
         self.killed_pids = set()  # processes this soak killed itself
@@ -744,10 +745,6 @@ class Soak:
     def find(self, heading, text):
         with self.lock:
             self.findings[heading].append(text)
-
-    def note(self, heading, text):
-        with self.lock:
-            self.notes[heading].append(text)
 
     def estimate(self, kind):
         with self.lock:
@@ -917,7 +914,7 @@ class Soak:
         # The description, while the node's description file still holds it.
         if board.prodoor(node):
             data = open(os.path.join(pcb, "$DOOR.NAM"), "rb").read()
-            self.check_door_nam(node, data, final=False)
+            self.check_door_nam(node, data)
         else:
             data = open(os.path.join(pcb, "UPDESC.%d" % node), "rb").read()
             problems = check_description_lines(up, updesc_texts(data))
@@ -962,7 +959,7 @@ class Soak:
             return {"passed", "refused"}
         return {KINDS[up.kind][1]}
 
-    def check_door_nam(self, node, data, final):
+    def check_door_nam(self, node, data):
         entries = door_nam_entries(data)
         if data and not data.endswith(b"\r\n"):
             self.find("description entries", "NODE%d $DOOR.NAM does not end with a line end" % node)
@@ -1064,7 +1061,11 @@ class Soak:
                 t.join()
             self.wall = time.monotonic() - started
             self.final_checks(board)
-            return self.report()
+            result = self.report()
+            if result != 0 and not args.keep:
+                args.keep = self.root  # what the findings name stays to be looked at
+                print("board kept for inspection: %s" % self.root)
+            return result
         finally:
             if clamd:
                 os.kill(clamd, signal.SIGTERM)
@@ -1088,7 +1089,7 @@ class Soak:
         for node in range(1, board.nodes + 1):
             if board.prodoor(node):
                 self.check_door_nam(node, open(board.host("NODE%d/PCB/$DOOR.NAM" % node),
-                                               "rb").read(), final=True)
+                                               "rb").read())
 
         # Message bases: clean, and one message per template per refusal that posted.
         posted = collections.Counter()

@@ -459,6 +459,30 @@ TEST(ScanClamd, FailOpenDaemonNamesEveryReasonAndClamscanScans) {
   EXPECT_NE(run.output.find("Known viruses"), std::string::npos) << run.output;
 }
 
+// The adapter asks the daemon on its socket itself, so the ping starts no program: it works with
+// no clamdscan on PATH. A socket nobody listens on, or a configuration without one, gets no answer.
+TEST(ScanClamd, PingStartsNoProgram) {
+  PrivateClamd clamd;
+  TempDir tmp;
+  WriteFile(tmp / "nobody.conf", "LocalSocket " + (tmp / "none.sock").string() + "\n");
+  WriteFile(tmp / "nosocket.conf", "TCPSocket 3310\n");
+  ScopedEnv path("PATH", tmp.path().string());
+  const struct {
+    fs::path config;
+    bool answers;
+  } cases[] = {
+      {clamd.config(), true},
+      {tmp / "nobody.conf", false},
+      {tmp / "nosocket.conf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config.string());
+    const std::optional<adapters::ClamdSettings> settings = adapters::ReadClamdConfig(c.config);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(adapters::ClamdAnswers(*settings), c.answers);
+  }
+}
+
 TEST(ScanOptions, WordsInAnyCaseAndLimitsThatFailClosed) {
   TempDir tmp;
   ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());

@@ -90,8 +90,9 @@ class ContentIndex {
   // ArchivesHolding: calls `each` with the id of every archive that has a member of this content.
   virtual void ArchivesHolding(const ContentKey& key,
                                const std::function<void(std::int64_t)>& each) = 0;
-  // Add: stores a file and its members; a row of the same path is replaced. The new id.
-  virtual std::int64_t Add(const FileRecord& record) = 0;
+  // Add: stores a file and its members; a row of the same path is replaced. The new id; 0, and
+  // nothing stored, for unchecked content (FileContent::unchecked).
+  std::int64_t Add(const FileRecord& record);
   // Remove: drops a file and its members.
   virtual void Remove(std::int64_t id) = 0;
   // FilesUnder: every file whose path lies below a host directory (any depth), in byte order.
@@ -101,6 +102,10 @@ class ContentIndex {
  protected:
   explicit ContentIndex(IndexAddress address) : address_(std::move(address)) {}
 
+  // RemovePath: drops the file of this path, if known, and its members.
+  virtual void RemovePath(std::string_view path) = 0;
+  // Insert: stores a file of a path not in the index, and its members; the new id.
+  virtual std::int64_t Insert(const FileRecord& record) = 0;
   virtual void Begin(Transaction::Kind kind) = 0;
   virtual void CommitTransaction() = 0;
   // RollbackTransaction: never throws; the store undoes what it can (a lost connection or a

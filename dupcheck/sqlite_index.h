@@ -24,12 +24,13 @@ class SqliteIndex final : public ContentIndex {
   std::optional<std::int64_t> FindWholeFile(const ContentKey& key, std::int64_t except_id) override;
   void ArchivesHolding(const ContentKey& key,
                        const std::function<void(std::int64_t)>& each) override;
-  std::int64_t Add(const FileRecord& record) override;
   void Remove(std::int64_t id) override;
   std::vector<KnownFile> FilesUnder(std::string_view directory) override;
   IndexStats Stats() override;
 
  private:
+  void RemovePath(std::string_view path) override;
+  std::int64_t Insert(const FileRecord& record) override;
   void Begin(Transaction::Kind kind) override;
   void CommitTransaction() override;
   void RollbackTransaction() noexcept override;

@@ -14,6 +14,8 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 namespace {
 
 constexpr std::string_view kBannerWord = "SIFTER";
@@ -51,7 +53,9 @@ std::string CommentDizLine(std::string_view line) {
 
 void ReplaceArchiveComment(UploadRun& run) {
   const TestOutcome& outcome = run.outcome;
-  if (!(outcome.zip || outcome.arj) || run.config.commentpath.empty()) return;
+  if (!(outcome.archive == ArchiveKind::kZip || outcome.archive == ArchiveKind::kArj) ||
+      run.config.commentpath.empty())
+    return;
 
   run.step_code = step::kArchiveComment;
   CallerScreen& screen = run.screen;
@@ -67,11 +71,11 @@ void ReplaceArchiveComment(UploadRun& run) {
     ThrowIfDosError(dos::WriteWholeFile(kCommentFile, text));
 
     // The tool's output covers the local screen; the status screen comes back afterwards.
-    run.step_code = outcome.zip ? step::kCommentZip : step::kCommentArj;
+    run.step_code = outcome.archive == ArchiveKind::kZip ? step::kCommentZip : step::kCommentArj;
     screen.SaveScreen();
     screen.SendToCaller(screen.colours().bright_green);
     const int result =
-        outcome.zip
+        outcome.archive == ArchiveKind::kZip
             ? RunTool(run, run.config.recompath,
                       " -s " + std::string(kCommentFile) + " " + UploadPathNow(run.upload))
             : RunTool(run, run.config.arjpath,

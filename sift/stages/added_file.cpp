@@ -10,18 +10,20 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 void AddSysopFile(UploadRun& run) {
   if (run.upload.extension == "GIF") return;
   run.step_code = step::kAddFile;
   const TestOutcome& outcome = run.outcome;
   const std::string& file = run.config.addfilepath;
   const std::string& upload = run.upload.path;
-  if (!file.empty() && (outcome.zip || outcome.lzh || outcome.arj)) {
+  if (!file.empty() && outcome.archive != ArchiveKind::kNone) {
     ShowMemoryDisplay(run);
-    if (outcome.zip) {
+    if (outcome.archive == ArchiveKind::kZip) {
       run.step_code = step::kAddFileZip;
       RunToolInWindow(run, run.config.zippath, run.config.zipparms + " -a " + upload + " " + file);
-    } else if (outcome.lzh) {
+    } else if (outcome.archive == ArchiveKind::kLzh) {
       run.step_code = step::kAddFileLzh;
       RunToolInWindow(run, run.config.lhapath, " a " + upload + " " + file);
     } else {

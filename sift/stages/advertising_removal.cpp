@@ -16,6 +16,8 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 namespace {
 
 constexpr int kFindWithHidden = 14;
@@ -31,11 +33,11 @@ struct DeleteCommand {
 };
 
 DeleteCommand DeleteCommandFor(const UploadRun& run) {
-  if (run.outcome.zip) {
+  if (run.outcome.archive == ArchiveKind::kZip) {
     return {step::kDeleteMemberZip, run.config.zippath, run.config.zipparms + " -d ",
             " being removed...     ", " removed.             "};
   }
-  if (run.outcome.lzh) {
+  if (run.outcome.archive == ArchiveKind::kLzh) {
     return {step::kDeleteMemberLzh, run.config.lhapath, " d -m ", " being removed... ",
             " removed.           "};
   }
@@ -124,7 +126,7 @@ bool NameEntryStaysInWorkDirectory(std::string_view entry) {
 }
 
 int RemoveAdvertising(UploadRun& run) {
-  if (!run.outcome.zip && !run.outcome.lzh && !run.outcome.arj) return 0;
+  if (run.outcome.archive == ArchiveKind::kNone) return 0;
   run.step_code = step::kAdvertising;
   CallerScreen& screen = run.screen;
   screen.ShowStageStart(kAdvertisingRow, "Deleting any BBS advertising :");

@@ -11,6 +11,8 @@
 #include "sift/screen/status_frame.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
 namespace {
 
 constexpr int kAnyFileMask = 14;
@@ -21,10 +23,11 @@ ToolCall UnpackCommand(const UploadRun& run) {
   const std::string& upload = run.upload.path;
   const std::string target = " " + run.places.work_dir + "\\";
   const TesterConfig& config = run.config;
-  if (run.outcome.zip) {
+  if (run.outcome.archive == ArchiveKind::kZip) {
     return {step::kIntegrityZip, config.unzippath, config.unzipparms + " -o " + upload + target};
   }
-  if (run.outcome.lzh) return {step::kIntegrityLzh, config.lhapath, " e /m " + upload + target};
+  if (run.outcome.archive == ArchiveKind::kLzh)
+    return {step::kIntegrityLzh, config.lhapath, " e /m " + upload + target};
   return {step::kIntegrityArj, config.arjpath, " e -iy " + upload + target};
 }
 

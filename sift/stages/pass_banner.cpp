@@ -19,8 +19,12 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 void SetPassBanner(UploadRun& run) {
-  if (!run.outcome.banner || !(run.outcome.zip || run.outcome.arj)) return;
+  if (!run.outcome.banner ||
+      !(run.outcome.archive == ArchiveKind::kZip || run.outcome.archive == ArchiveKind::kArj))
+    return;
   run.step_code = step::kPassBanner;
   const dos::DateTime now = dos::LocalNow();
   const PassBannerFacts facts{run.upload.name, run.outcome.newest_date, run.outcome.oldest_date,
@@ -32,7 +36,7 @@ void SetPassBanner(UploadRun& run) {
   }
   ThrowIfDosError(dos::WriteWholeFile(kBannerFileName, PassBannerText(facts, description)));
   ShowMemoryDisplay(run);
-  if (run.outcome.zip) {
+  if (run.outcome.archive == ArchiveKind::kZip) {
     run.step_code = step::kPassBannerZip;
     RunToolInWindow(run, run.config.recompath, " -s COMMENT.TMP " + run.upload.path,
                     ToolColour::kSendGreenToCaller);

@@ -19,13 +19,11 @@ void ContentIndex::Transaction::Commit() {
 }
 
 std::int64_t ContentIndex::Add(const FileRecord& record) {
+  RemovePath(record.path);
   // The index records only what was checked: content that could not be vouched for leaves no
   // row, and no stale one of the same path.
-  if (!record.content.unchecked.empty()) {
-    if (std::optional<KnownFile> old = FindByPath(record.path)) Remove(old->id);
-    return 0;
-  }
-  return Store(record);
+  if (!record.content.unchecked.empty()) return 0;
+  return Insert(record);
 }
 
 std::unique_ptr<ContentIndex> OpenContentIndex(const IndexAddress& address, int busy_timeout_ms) {

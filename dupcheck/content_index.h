@@ -102,8 +102,10 @@ class ContentIndex {
  protected:
   explicit ContentIndex(IndexAddress address) : address_(std::move(address)) {}
 
-  // Store: Add for checked content.
-  virtual std::int64_t Store(const FileRecord& record) = 0;
+  // RemovePath: drops the file of this path, if known, and its members.
+  virtual void RemovePath(std::string_view path) = 0;
+  // Insert: stores a file of a path not in the index, and its members; the new id.
+  virtual std::int64_t Insert(const FileRecord& record) = 0;
   virtual void Begin(Transaction::Kind kind) = 0;
   virtual void CommitTransaction() = 0;
   // RollbackTransaction: never throws; the store undoes what it can (a lost connection or a

@@ -188,8 +188,12 @@ void PostgresIndex::ArchivesHolding(const ContentKey& key,
   for (int row = 0; row < r.rows(); ++row) each(r.Int(row, 0));
 }
 
-std::int64_t PostgresIndex::Store(const FileRecord& record) {
-  db_.Prepared("delete_path", "DELETE FROM files WHERE path = $1", PgParams().Bytes(record.path));
+void PostgresIndex::RemovePath(std::string_view path) {
+  // Its members go with it (ON DELETE CASCADE).
+  db_.Prepared("delete_path", "DELETE FROM files WHERE path = $1", PgParams().Bytes(path));
+}
+
+std::int64_t PostgresIndex::Insert(const FileRecord& record) {
   const FileContent& c = record.content;
   std::vector<std::int64_t> crcs;
   std::vector<std::int64_t> sizes;

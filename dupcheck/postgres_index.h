@@ -51,7 +51,8 @@ class PostgresIndex final : public ContentIndex {
     std::int64_t version = 0;       // 0: no layout row
   };
 
-  std::int64_t Store(const FileRecord& record) override;
+  void RemovePath(std::string_view path) override;
+  std::int64_t Insert(const FileRecord& record) override;
   void Begin(Transaction::Kind kind) override;
   void CommitTransaction() override;
   void RollbackTransaction() noexcept override;

@@ -204,8 +204,11 @@ void SqliteIndex::ArchivesHolding(const ContentKey& key,
   holding_->Reset();
 }
 
-std::int64_t SqliteIndex::Store(const FileRecord& record) {
-  if (std::optional<KnownFile> old = FindByPath(record.path)) Remove(old->id);
+void SqliteIndex::RemovePath(std::string_view path) {
+  if (std::optional<KnownFile> old = FindByPath(path)) Remove(old->id);
+}
+
+std::int64_t SqliteIndex::Insert(const FileRecord& record) {
   const FileContent& c = record.content;
   insert_file_->Reset();
   insert_file_->Bind(1, record.path)

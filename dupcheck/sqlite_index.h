@@ -29,7 +29,8 @@ class SqliteIndex final : public ContentIndex {
   IndexStats Stats() override;
 
  private:
-  std::int64_t Store(const FileRecord& record) override;
+  void RemovePath(std::string_view path) override;
+  std::int64_t Insert(const FileRecord& record) override;
   void Begin(Transaction::Kind kind) override;
   void CommitTransaction() override;
   void RollbackTransaction() noexcept override;

@@ -43,12 +43,12 @@ class IndexedBoard : public Board {
   }
 };
 
-const std::string kShellStub = "#!/bin/sh\necho unpacking\nexit 0\n";
-
 class DosZdcsTest : public testing::TestWithParam<Store> {};
 
 INSTANTIATE_TEST_SUITE_P(Stores, DosZdcsTest, testing::Values(Store::kSqlite, Store::kPostgreSQL),
                          dupcheck_test::StoreName);
+
+const std::string kShellStub = "#!/bin/sh\necho unpacking\nexit 0\n";
 
 Members Changed(Members members, int how_many, int seed) {
   for (int i = 1; i <= how_many; ++i) {

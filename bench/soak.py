@@ -1295,9 +1295,9 @@ class Soak:
             print("  killed after the duplicate check indexed them, not posted: %s" % ", ".join(
                 u.name for u in self.indexed_unposted))
         if self.left_by_kill:
-            print("  left by processes killed with SIGKILL (a work directory or staging goes with "
-                  "the next run in that place, Temp.$$$ with the node's next posting): %s" %
-                  ", ".join(sorted(self.left_by_kill)))
+            print("  left by processes killed with SIGKILL (a work directory, staging, report "
+                  "file or DESC.TMP goes with the next run in that place, Temp.$$$ with the "
+                  "node's next posting or mark): %s" % ", ".join(sorted(self.left_by_kill)))
         print()
         print("message bases: %s" % "; ".join(self.base_summaries))
         print("messages posted: %d (%s)" % (sum(self.posted.values()), ", ".join(

@@ -23,8 +23,8 @@ throughput. The seed is printed so that a stream can be repeated.
 Exit 0 when nothing was lost, left or shown wrongly; 1 when the report lists findings; 2 on a
 usage or set-up error.
 
-Usage: bench/soak.py BUILD_DIR [--nodes N] [--uploads N] [--kill-percent P] [--seed S]
-                     [--keep DIR] [--clamd]
+Usage: bench/soak.py BUILD_DIR [--nodes N] [--uploads N] [--kill-percent P] [--kill-within MS]
+                     [--seed S] [--keep DIR] [--clamd]
 """
 import argparse
 import collections
@@ -93,6 +93,9 @@ REFUSAL_TEMPLATES = {
     "the TRASHCAN test": ["Trashcan"],
 }
 UPLOAD_NAME = re.compile(r"[A-Z]\d{7}\.(?:ZIP|ARJ|LZH|GIF)")
+# What sift writes to the console before its start-up claims the upload: the cursor hidden and
+# put home. The status frame follows the claim.
+START_UP_CONSOLE_BYTES = len("\x1b[?25l\x1b[1;1H")
 
 
 def fail_setup(text):
@@ -769,7 +772,10 @@ class Soak:
             f.write(up.original)
 
         kill = rng.random() * 100 < self.args.kill_percent
-        kill_at = rng.uniform(0, self.estimate(up.kind)) if kill else None
+        latest = self.estimate(up.kind)
+        if self.args.kill_within is not None:
+            latest = min(latest, self.args.kill_within / 1000)
+        kill_at = rng.uniform(0, latest) if kill else None
         kill_tool = rng.random() < 0.5
         console = os.path.join(self.logs, up.name + ".out")
         env = board.node_env(node, self.tag, up.name)
@@ -822,6 +828,9 @@ class Soak:
                 if tools:
                     target = rng.choice(tools)
                     name = program_name(target)
+                    parent = process_table().get(target, (0,))[0]
+                    if name == (program_name(parent) if parent != pid else "sift"):
+                        name += " (its child before exec)"
                     try:
                         os.kill(target, signal.SIGKILL)
                     except ProcessLookupError:
@@ -891,14 +900,21 @@ class Soak:
             passed_really = b"File passed." in up.result["console"]
             up.result["pass_decided"] = passed_really
             if view == "passed" and not passed_really:
-                if killed["where"] == "sift":
-                    console = len(up.result["console"])
-                    self.find("killed runs shown as passed", "%s (%s): sift killed at %.1f ms, %s; "
+                console = len(up.result["console"])
+                if killed["where"] == "sift" and console <= START_UP_CONSOLE_BYTES:
+                    # Nothing removes PCBFail.Txt between the start-up's claim and the status
+                    # frame: without it, and without the frame, the kill came before the claim.
+                    writing = any(n.startswith(".PCBFail.Txt.%d-" % killed["pid"])
+                                  for n in os.listdir(pcb))
+                    up.result["unguarded"] = "%s (%s): sift killed %.1f ms after its start, %s" % (
+                        up.name, up.kind, killed["ms"],
+                        "while writing PCBFail.Txt beside its place" if writing else
+                        "before it began to write PCBFail.Txt (%d bytes on the console)" % console)
+                elif killed["where"] == "sift":
+                    self.find("killed runs shown as passed", "%s (%s): sift killed at %.1f ms, "
+                              "after its start-up (%d bytes on the console), before the pass; "
                               "the board shows passed: no PCBFail.Txt, the upload in place" % (
-                                  up.name, up.kind, killed["ms"],
-                                  "before its start-up put PCBFail.Txt in place (%d bytes on the "
-                                  "console: the status frame not yet drawn)" % console
-                                  if console < 100 else "%d bytes on the console" % console))
+                                  up.name, up.kind, killed["ms"], console))
                 elif said != "passed":
                     self.find("killed runs shown as passed", "%s (%s): %s was killed at %.0f ms; "
                               "the board shows passed, sift said %s" % (
@@ -907,7 +923,8 @@ class Soak:
                 self.find("board and exit status disagree", "%s (%s): tool %s killed; the board "
                           "shows %s, sift said %s" % (up.name, up.kind, killed["where"], view, said))
             expected = self.expected_view(up)
-            if view == "passed" and expected and "passed" not in expected:
+            if view == "passed" and expected and "passed" not in expected and \
+                    not up.result.get("unguarded"):
                 self.find("killed runs shown as passed", "%s (%s) would be refused; %s; the "
                           "board shows passed" % (up.name, up.kind, where))
 
@@ -1176,10 +1193,12 @@ class Soak:
                 path = os.path.join(top, name)
                 rel = os.path.relpath(path, board.c)
                 pid = None
-                found = re.match(r"^\.?sift-(?:stage|dupcheck)-(\d+)-", name)
+                found = re.match(r"^\.?sift-(?:stage|dupcheck|report)-(\d+)-", name)
                 if found:
                     pid = int(found.group(1))
-                if name in ("PWNED",) or name.startswith("escape-"):
+                inside_work = re.search(r"(^|/)(SIFT\.DIR|\.sift-stage-[^/]*)/", rel)
+                if name == "PWNED" or (name.startswith("escape-") and not inside_work):
+                    # A member named "../escape-..." is unpacked inside the work directory.
                     self.find("hostile names", "%s was made on the board" % rel)
                 elif found:
                     if pid in killed_pids:
@@ -1206,7 +1225,7 @@ class Soak:
                     else:
                         self.find("partial files left", rel)
         for name in os.listdir(board.host("TMP")):
-            if not re.match(r"^sift-dupcheck-\d+-", name):
+            if not re.match(r"^sift-(?:dupcheck|report)-\d+-", name):
                 self.find("staging left", "TMP/" + name)
         unwaited = REAPER.unclaimed()
         self.orphans = len(unwaited)
@@ -1276,9 +1295,9 @@ class Soak:
             print("  killed after the duplicate check indexed them, not posted: %s" % ", ".join(
                 u.name for u in self.indexed_unposted))
         if self.left_by_kill:
-            print("  left by processes killed with SIGKILL (a work directory or staging goes with "
-                  "the next run in that place, Temp.$$$ with the node's next posting): %s" %
-                  ", ".join(sorted(self.left_by_kill)))
+            print("  left by processes killed with SIGKILL (a work directory, staging, report "
+                  "file or DESC.TMP goes with the next run in that place, Temp.$$$ with the "
+                  "node's next posting or mark): %s" % ", ".join(sorted(self.left_by_kill)))
         print()
         print("message bases: %s" % "; ".join(self.base_summaries))
         print("messages posted: %d (%s)" % (sum(self.posted.values()), ", ".join(
@@ -1287,9 +1306,20 @@ class Soak:
         print("duplicate index (dos-zdcs --stats): %s" % " / ".join(
             line.strip() for line in self.zdcs_stats.splitlines()[1:]))
         print("orphans of killed runs reaped here: %d" % self.orphans)
+        unguarded = [u.result["unguarded"] for u in ups if u.result.get("unguarded")]
+        if unguarded:
+            print()
+            print("UNGUARDED AT THE START: %d killed run(s) the board shows as passed, untested: "
+                  "sift was killed before it could put PCBFail.Txt in place. No program can "
+                  "guard its upload before it runs; a board that judges by PCBFail.Txt alone "
+                  "posts these, one that judges by the exit status (killed by a signal) does "
+                  "not." % len(unguarded))
+            for line in unguarded:
+                print("    " + line)
         print()
         if not self.findings:
-            print("findings: none: every upload accounted for, nothing lost, cut or left")
+            print("findings: none: every upload accounted for, nothing lost, cut or left%s" % (
+                "; but see the runs unguarded at the start above" if unguarded else ""))
             return 0
         print("FINDINGS:")
         for heading in sorted(self.findings):
@@ -1328,6 +1358,9 @@ def main():
     parser.add_argument("--nodes", type=int, default=8)
     parser.add_argument("--uploads", type=int, default=250, help="uploads per node")
     parser.add_argument("--kill-percent", type=float, default=5.0)
+    parser.add_argument("--kill-within", type=float, metavar="MS",
+                        help="kill no later than MS milliseconds after a run's start (to look "
+                             "at the start of the runs)")
     parser.add_argument("--seed", type=int)
     parser.add_argument("--keep", help="make the board in this directory and keep it")
     parser.add_argument("--clamd", action="store_true",

@@ -54,17 +54,17 @@ std::string RemoveResolutionWords(std::string line) {
   return line;
 }
 
-void InsertResolution(DescriptionLines& lines, std::string_view resolution, int position,
-                      bool& make_private) {
+void InsertResolution(DescriptionLines& lines, std::string_view resolution,
+                      ResolutionPosition position, bool& make_private) {
   std::string& first = lines[0];
   if (first.starts_with('/')) make_private = true;
   first.erase(0, std::min(first.find_first_not_of('/'), first.size()));
   for (std::string& line : lines) line = RemoveResolutionWords(line);
 
   const std::string res(resolution);
-  if (position == 0) {
+  if (position == ResolutionPosition::kFirstWord) {
     first = res + " " + first;
-  } else if (position == 1) {
+  } else if (position == ResolutionPosition::kEndOfFirstLine) {
     const std::size_t column = kWrapColumns + 1 - res.size();  // 1-based column of res
     if (first.size() > column) PushInFront(lines[1], WrapTail(first, column));
     // Column `column` belongs to the resolution: a line that still reaches it gives up its
@@ -73,7 +73,7 @@ void InsertResolution(DescriptionLines& lines, std::string_view resolution, int 
       PushInFront(lines[1], WrapTail(first, column - 1));
     if (first.size() < kWrapColumns + 2) first.resize(kWrapColumns + 2, ' ');
     first.replace(column - 1, res.size(), res);
-  } else if (position == 2) {
+  } else if (position == ResolutionPosition::kEndOfLastLine) {
     for (int i = 0; i + 1 < kDescriptionLineCount; ++i) {
       if (lines[static_cast<std::size_t>(i) + 1].empty()) {
         lines[static_cast<std::size_t>(i)] += " " + res;
@@ -90,7 +90,7 @@ void InsertResolution(DescriptionLines& lines, std::string_view resolution, int 
     lines[i] = std::string(TrimSpaces(lines[i]));
   }
 
-  if (position == 3) {
+  if (position == ResolutionPosition::kLastLineAlone) {
     for (std::string& line : lines) {
       if (line.empty()) {
         line = res;

@@ -1,5 +1,6 @@
 #include "pixspec/text_format.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace pixspec {
@@ -58,6 +59,13 @@ std::string BlankControls(std::string_view text) {
     if (code < 32 || code == 127) c = ' ';
   }
   return blanked;
+}
+
+std::string DateText(const dos::DateTime& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month % 100, date.day % 100,
+                date.year % 100);
+  return text;
 }
 
 }  // namespace pixspec

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dosservices/control_characters.h"
 #include "dupcheck/upload_check.h"
 
 namespace dupcheck {
@@ -9,8 +10,8 @@ namespace dupcheck {
 std::string IndexFaultLine(const std::filesystem::path& index, std::string_view why) {
   const std::string repeated = "index " + index.string() + " ";
   if (why.starts_with(repeated)) why.remove_prefix(repeated.size());
-  return "dos-zdcs: duplicate index " + Printable(index.string()) +
-         " cannot be used: " + Printable(why) +
+  return "dos-zdcs: duplicate index " + dos::BlankControlCharacters(index.string()) +
+         " cannot be used: " + dos::BlankControlCharacters(why) +
          "; set SIFT_DUPINDEX to a file in a directory the board's user may write (see "
          "dos-zdcs(1))";
 }

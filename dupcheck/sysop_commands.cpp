@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "dosservices/console.h"
+#include "dosservices/control_characters.h"
 #include "dosservices/dospath.h"
 #include "dupcheck/content_index.h"
 #include "dupcheck/indexer.h"
@@ -21,7 +22,7 @@ void Say(const std::string& line) {
 
 int Fail(std::string_view reason) {
   ReportFault(reason);
-  Say("Duplicate check failed: " + Printable(reason) + ".");
+  Say("Duplicate check failed: " + dos::BlankControlCharacters(reason) + ".");
   return kExitInternalError;
 }
 

@@ -7,10 +7,12 @@
 #include "descfiles/door_list.h"
 #include "descfiles/updesc_lines.h"
 #include "dosservices/clock.h"
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/path_text.h"
 #include "dosservices/strlib.h"
 #include "dosservices/text_lines.h"
+#include "dosservices/trim.h"
 #include "pixspec/picture_fields.h"
 #include "pixspec/text_format.h"
 
@@ -59,7 +61,7 @@ void Overwrite(std::string& line, std::size_t column, std::string_view text, std
 bool NamesPicture(std::string_view name_line, std::string_view gif_name) {
   const std::string_view picture = dos::SplitPathText(gif_name).name;
   if (picture.empty()) return false;
-  std::string_view word = TrimLeadingSpaces(name_line);
+  std::string_view word = dos::TrimLeading(name_line);
   word = word.substr(0, word.find(' '));
   return dos::EqualsIgnoringCase(dos::SplitPathText(word).name, picture);
 }
@@ -91,7 +93,7 @@ DescriptionEntry ReadPcbEntry(std::string_view path) {
     // loses nothing, and the blanks go anyway.
     constexpr std::size_t kFrom = descfiles::kUpdescPrefixLength - 1;
     const std::string_view text = line.size() > kFrom ? std::string_view(line).substr(kFrom) : "";
-    AddOverflowLine(entry.lines, entry.count, TrimLeadingSpaces(text));
+    AddOverflowLine(entry.lines, entry.count, dos::TrimLeading(text));
   }
   return entry;
 }
@@ -123,7 +125,7 @@ std::string ProDoorEntryText(std::string_view gif_name, const DescriptionEntry& 
   std::string text = std::string(gif_name) + "\r\n" + entry.lines[0];
   for (int i = 1; i < count; ++i) {
     text += kProDoorLineBreak;
-    text += TrimSpaces(entry.lines[static_cast<std::size_t>(i)]);
+    text += dos::Trim(entry.lines[static_cast<std::size_t>(i)]);
   }
   text += "\r\n";
   return text;
@@ -138,13 +140,13 @@ std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entr
   Overwrite(first, 24, DateText(dos::LocalNow()), 8);
   constexpr std::size_t kPrefix = descfiles::kUpdescPrefixLength;
   Overwrite(first, kPrefix + 1, entry.lines[0], first.size() - kPrefix);
-  std::string text = std::string(TrimTrailingSpaces(first)) + "\r\n";
-  if (show) out.ShowLine(BlankControls(first));
+  std::string text = std::string(dos::TrimTrailing(first)) + "\r\n";
+  if (show) out.ShowLine(dos::BlankControlCharacters(first));
   if (count > 1) {
     for (std::size_t i = 1; i < entry.lines.size() && !entry.lines[i].empty(); ++i) {
       const std::string line = descfiles::UpdescMoreLine(descfiles::BarLine(entry.lines[i]));
       text += line + "\r\n";
-      if (show) out.ShowLine(BlankControls(line));
+      if (show) out.ShowLine(dos::BlankControlCharacters(line));
     }
   }
   return text;
@@ -160,7 +162,8 @@ std::string ProDoor344EntryText(std::string_view gif_name, const DescriptionEntr
   const std::vector<std::string> lines = descfiles::DoorEntryLines(gif_name, texts);
   if (show) {
     // The closing empty line is written, not shown.
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) out.ShowLine(BlankControls(lines[i]));
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      out.ShowLine(dos::BlankControlCharacters(lines[i]));
   }
   return dos::JoinTextLines(lines);
 }

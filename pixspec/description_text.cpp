@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dosservices/trim.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -24,11 +25,11 @@ std::string WrapTail(std::string& line, std::size_t width) {
   std::size_t cut = width == 0 ? std::string::npos : line.rfind(' ', width - 1);
   std::string tail;
   if (cut == std::string::npos) {
-    tail = std::string(TrimSpaces(std::string_view(line).substr(width)));
-    line = std::string(TrimSpaces(std::string_view(line).substr(0, width)));
+    tail = std::string(dos::Trim(std::string_view(line).substr(width)));
+    line = std::string(dos::Trim(std::string_view(line).substr(0, width)));
   } else {
-    tail = std::string(TrimSpaces(std::string_view(line).substr(cut)));
-    line = std::string(TrimSpaces(std::string_view(line).substr(0, cut + 1)));
+    tail = std::string(dos::Trim(std::string_view(line).substr(cut)));
+    line = std::string(dos::Trim(std::string_view(line).substr(0, cut + 1)));
   }
   return tail;
 }
@@ -47,7 +48,7 @@ std::string RemoveResolutionWords(std::string line) {
       std::string rest = " " + line;
       for (std::size_t at; (at = rest.find(word)) != std::string::npos;)
         rest.erase(at, word.size());
-      line = std::string(TrimLeadingSpaces(rest));
+      line = std::string(dos::TrimLeading(rest));
     }
     p = line.find_first_of("xX", p + 1);
   }
@@ -87,7 +88,7 @@ void InsertResolution(DescriptionLines& lines, std::string_view resolution,
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].size() > kWrapColumns)
       PushInFront(lines[i + 1], WrapTail(lines[i], kWrapColumns + 1));
-    lines[i] = std::string(TrimSpaces(lines[i]));
+    lines[i] = std::string(dos::Trim(lines[i]));
   }
 
   if (position == ResolutionPosition::kLastLineAlone) {

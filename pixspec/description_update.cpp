@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/find.h"
 #include "dosservices/text_lines.h"
@@ -58,7 +59,7 @@ DescriptionUpdate UpdateDescription(const TesterOptions& options, const GifFacts
     out.ShowLine("Cannot find Description File");
     return DescriptionUpdate::kNoDescription;
   }
-  if (run.show_detail) out.ShowLine(" Description File: " + BlankControls(path));
+  if (run.show_detail) out.ShowLine(" Description File: " + dos::BlankControlCharacters(path));
   if (!NamesNormalFile(path)) {
     out.ShowLine("Cannot find Description File");
     return DescriptionUpdate::kNoDescription;

@@ -5,6 +5,7 @@
 
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
+#include "dosservices/trim.h"
 #include "pixspec/picture_fields.h"
 #include "pixspec/text_format.h"
 
@@ -38,7 +39,7 @@ GifReport ShowGifReport(const GifFacts& facts, const TesterOptions& options,
     size = static_cast<std::int64_t>(named.size);
   }
   const std::string size_text = size ? SizeText(*size) : std::string();
-  out.ShowLine(" File Size: " + std::string(TrimLeadingSpaces(size_text)) + " bytes");
+  out.ShowLine(" File Size: " + std::string(dos::TrimLeading(size_text)) + " bytes");
   out.ShowLine("Image Size:" + Number(facts.image_size) + " bytes");
 
   // The real size, not the report's text: sizes of 7 digits and more are written with "%".

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dosservices/control_characters.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -43,13 +44,9 @@ void ProcessExtensionData(std::string_view data, int label, const WalkSettings& 
       }
     } else if (settings.show_detail) {
       // The comment is the uploader's text on the sysop's and the caller's terminals: its
-      // escape and other control characters are shown as blanks so that they cannot act there.
-      std::string shown(data);
-      for (char& c : shown) {
-        const auto code = static_cast<unsigned char>(c);
-        if ((code < 32 && c != '\r' && c != '\n' && c != '\t') || code == 127) c = ' ';
-      }
-      out.ShowText(shown);
+      // escape and other control characters are shown as blanks so that they cannot act there;
+      // its line ends and tabs lay it out.
+      out.ShowText(dos::BlankControlCharacters(data, dos::kLayoutControls));
     }
   }
   if (settings.extension_data) settings.extension_data(data);

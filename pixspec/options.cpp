@@ -1,5 +1,6 @@
 #include "pixspec/options.h"
 
+#include "dosservices/trim.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -30,7 +31,7 @@ void ApplyMinimum(TesterOptions& options, std::string_view text) {
 }  // namespace
 
 std::string NextToken(std::string& text) {
-  std::string_view trimmed = TrimSpaces(text);
+  std::string_view trimmed = dos::Trim(text);
   if (trimmed.empty()) {
     text.clear();
     return {};

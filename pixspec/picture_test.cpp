@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dosservices/clock.h"
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "pixspec/checksum.h"
@@ -35,7 +36,7 @@ PictureTest TestPicture(const TesterOptions& options, ConsoleOutput& out) {
   PictureTest test;
   const std::string& name = options.gif_name;
   out.ShowLine("");
-  out.ShowLine("   Testing: " + BlankControls(ShortName(name)));
+  out.ShowLine("   Testing: " + dos::BlankControlCharacters(ShortName(name)));
   // A large picture takes a moment: the sysop sees which one is under test meanwhile.
   out.Flush();
   {
@@ -76,13 +77,13 @@ PictureTest TestPicture(const TesterOptions& options, ConsoleOutput& out) {
     extra_bytes = report.extra_bytes;
     size_now = report.file_size_after;
     // A branding checksum is the uploader's text: blanked before it is shown, logged or sought.
-    crc_text = BlankControls(RunChecksumText(facts, name, size_now));
+    crc_text = dos::BlankControlCharacters(RunChecksumText(facts, name, size_now));
     out.ShowText("32 bit CRC: " + crc_text);
     if (options.dup_check && log.IsOpen()) {
       std::optional<std::string> duplicate = log.FindDuplicate(crc_text);
       if (duplicate && facts.result == GifResult::kValid) {
         test.duplicate = true;
-        out.ShowText("  Duplicates " + BlankControls(*duplicate));
+        out.ShowText("  Duplicates " + dos::BlankControlCharacters(*duplicate));
       }
     }
     out.ShowLine(options.erase_bad && test.duplicate ? " Erased" : "");
@@ -90,7 +91,7 @@ PictureTest TestPicture(const TesterOptions& options, ConsoleOutput& out) {
 
   if (!options.log_file.empty()) {
     LogRecordFields fields;
-    fields.short_name = BlankControls(ShortName(name));
+    fields.short_name = dos::BlankControlCharacters(ShortName(name));
     fields.file_size = SizeText(size_now);
     fields.date = DateText(dos::LocalNow());
     fields.resolution = facts.resolution_text;
@@ -101,7 +102,7 @@ PictureTest TestPicture(const TesterOptions& options, ConsoleOutput& out) {
     fields.checksum = crc_text;
     fields.duplicate = test.duplicate;
     if (log.Append(LogRecord(fields)) != 0) {
-      out.ShowLine("Cannot write " + BlankControls(options.log_file));
+      out.ShowLine("Cannot write " + dos::BlankControlCharacters(options.log_file));
     }
   }
 

@@ -4,6 +4,7 @@
 #include "dosservices/files.h"
 #include "dosservices/process.h"
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 #include "pixspec/checksum.h"
 #include "pixspec/config_lookup.h"
 #include "pixspec/description_update.h"
@@ -23,7 +24,7 @@ std::string CommandLine(const std::vector<std::string>& arguments) {
     if (!line.empty()) line += ' ';
     line += argument;
   }
-  return std::string(TrimSpaces(dos::UpperCase(line)));
+  return std::string(dos::Trim(dos::UpperCase(line)));
 }
 
 }  // namespace

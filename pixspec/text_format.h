@@ -28,17 +28,6 @@ std::int32_t NumericValue(std::string_view text);
 // DigitValue: 0-9 for a digit character, 0 for anything else.
 int DigitValue(char c);
 
-// TrimSpaces / TrimLeadingSpaces / TrimTrailingSpaces: the text without those blanks (only
-// the blank character itself counts).
-std::string_view TrimSpaces(std::string_view text);
-std::string_view TrimLeadingSpaces(std::string_view text);
-std::string_view TrimTrailingSpaces(std::string_view text);
-
-// BlankControls: the text with every control character (0-31 and 127) as a blank, for names
-// and texts from outside that are shown or logged: a CR LF or escape sequence in them must not
-// start a line of its own in the log or act on a terminal.
-std::string BlankControls(std::string_view text);
-
 // PadRight: the text padded with blanks or cut to exactly `width` characters.
 std::string PadRight(std::string_view text, std::size_t width);
 

@@ -1,5 +1,6 @@
 #include "sift/archive/archive_comment.h"
 
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "sift/archive/upload_date.h"
@@ -41,12 +42,7 @@ std::string CommentText(UploadRun& run) {
 }  // namespace
 
 std::string CommentDizLine(std::string_view line) {
-  std::string shown(line);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = ' ';
-  }
-  return shown;
+  return dos::BlankControlCharacters(line);
 }
 
 void ReplaceArchiveComment(UploadRun& run) {

@@ -6,6 +6,7 @@
 #include "dosservices/files.h"
 #include "dosservices/parsdlim.h"
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/text/leading_number.h"
@@ -18,13 +19,6 @@ constexpr std::array<std::string_view, 6> kYesWords = {"yes",     "y",    "enabl
                                                        "enabled", "true", "on"};
 constexpr std::array<std::string_view, 7> kNoWords = {"no",    "n",   "disable", "disabled",
                                                       "false", "off", "none"};
-
-std::string TrimSpaces(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 bool IsOneOf(std::string_view word, const auto& words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -100,7 +94,7 @@ std::string NormaliseValue(std::string_view key, std::string_view raw_value) {
   } else {
     value = dos::UpperCase(raw_value);
   }
-  return TrimSpaces(value);
+  return std::string(dos::Trim(value));
 }
 
 ExtensionList ParseOkExtensions(std::string_view value, bool pixspec_configured) {

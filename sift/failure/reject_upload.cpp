@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/delay.h"
 #include "sift/archive/archive_comment.h"
 #include "sift/failure/board_reports.h"
@@ -116,8 +117,8 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
                           .entry = run.outcome.trashcan_entry,
                           .zdcs = duplicate_verdict};
   const std::string reason = ExpandBranchText(row.fail_reason, fields);
-  const std::string screen_name = BlankControlCharacters(run.upload.name);
-  const std::string screen_entry = BlankControlCharacters(run.outcome.trashcan_entry);
+  const std::string screen_name = dos::BlankControlCharacters(run.upload.name);
+  const std::string screen_entry = dos::BlankControlCharacters(run.outcome.trashcan_entry);
   BranchTextFields screen_fields = fields;
   screen_fields.name = screen_name;
   screen_fields.entry = screen_entry;

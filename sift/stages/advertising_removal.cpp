@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/files.h"
 #include "dosservices/find.h"
 #include "sift/errors/run_abort.h"
@@ -59,7 +60,7 @@ class Remover {
     const int list_step = run_.step_code;
     run_.step_code = command_.step;
     // The member name is the uploader's: nothing in it may act on a terminal.
-    const std::string shown = BlankControlCharacters(member);
+    const std::string shown = dos::BlankControlCharacters(member);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.being_removed));
     RunToolInWindow(run_, command_.tool, command_.arguments + run_.upload.path + " " + member);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.removed));

@@ -1,5 +1,6 @@
 #include "sift/stages/integrity.h"
 
+#include "dosservices/control_characters.h"
 #include "dosservices/files.h"
 #include "dosservices/find.h"
 #include "sift/errors/run_abort.h"
@@ -54,7 +55,7 @@ StageResult TakeDescSdiAsFileIdDiz(UploadRun& run) {
     dos::RenameFile(desc_sdi, file_id_diz);
   }
   run.screen.ShowStagePass(kIntegrityRow,
-                           BlankControlCharacters(run.upload.name) + " passed CRC tests.  ");
+                           dos::BlankControlCharacters(run.upload.name) + " passed CRC tests.  ");
   return StageResult::kPassed;
 }
 

@@ -107,7 +107,7 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
     run.outcome.failed_test = row.failed_test.empty() ? FailedTestName(branch) : row.failed_test;
   }
   const Colours& colours = run.screen.colours();
-  const std::string duplicate_verdict(DuplicateVerdict(run.outcome.duplicate_result));
+  const std::string duplicate_verdict(DuplicateVerdictText(run.outcome.duplicate_result));
 
   // The board's files get the names as they are; the screens get them with control characters
   // blanked, since the uploader chose the file name.

@@ -17,8 +17,6 @@ namespace sift {
 
 namespace {
 
-constexpr std::string_view kBannerWord = "SIFTER";
-
 // The comment text: the expanded template, then FILE_ID.DIZ when the configuration asks for it.
 std::string CommentText(UploadRun& run) {
   run.step_code = step::kCommentBuild;
@@ -54,7 +52,7 @@ void ReplaceArchiveComment(UploadRun& run) {
   screen.ShowStageStart(kCommentRow, "Replace any archive comments :");
 
   bool replaced = true;  // the banner, or the tool said it did
-  if (run.config.commentpath == kBannerWord) {
+  if (run.config.commentpath == kCommentBanner) {
     run.outcome.banner = true;
   } else {
     run.outcome.banner = false;

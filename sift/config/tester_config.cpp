@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "dosservices/files.h"
 #include "dosservices/parsdlim.h"
 #include "dosservices/strlib.h"
 #include "dosservices/trim.h"
@@ -112,7 +111,7 @@ ExtensionList ParseOkExtensions(std::string_view value, bool pixspec_configured)
   return list;
 }
 
-TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
+TesterConfig ParseTesterConfig(const std::vector<std::string>& lines,
                                const ConfigReadEvents& events) {
   TesterConfig config;
   for (std::string_view key : kConfigKeys) {
@@ -128,15 +127,8 @@ TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
     } else if (key == "scanerrorlevel=") {
       config.scanerrorlevel = RoundToInt16(LeadingNumber(value));
     } else {
-      if (key == "faildir=" && !value.empty()) {
-        // Created at once; a failure shows up only when a failed upload is moved there.
-        dos::CreateDirectory(value);
-      } else if (key == "msgdir=" && (value.empty() || value.back() != '\\')) {
+      if (key == "msgdir=" && (value.empty() || value.back() != '\\')) {
         value += '\\';
-      } else if (key == "commentpath=" && !value.empty() && value != "SIFTER" &&
-                 !dos::FileExists(value)) {
-        if (events.beep) events.beep();
-        value.clear();
       } else if (key == "okextensions=") {
         ExtensionList list = ParseOkExtensions(value, !config.pixspecpath.empty());
         config.ok_extensions = std::move(list.entries);

@@ -7,6 +7,7 @@
 #include "sift/config/tester_config.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/messages/run_macros.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/run_tool.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
@@ -64,12 +65,10 @@ void ReplaceArchiveComment(UploadRun& run) {
     run.step_code = outcome.zip ? step::kCommentZip : step::kCommentArj;
     screen.SaveScreen();
     screen.SendToCaller(screen.colours().bright_green);
-    const int result =
-        outcome.zip
-            ? RunTool(run, run.config.recompath,
-                      " -s " + std::string(kCommentFile) + " " + UploadPathNow(run.upload))
-            : RunTool(run, run.config.arjpath,
-                      " c " + UploadPathNow(run.upload) + " -z" + std::string(kCommentFile));
+    const ArchiverCall call = *ArchiverCommand(
+        run.config, outcome.zip ? Archiver::kZip : Archiver::kArj,
+        ArchiveOperation::kReplaceComment, UploadPathNow(run.upload), kCommentFile);
+    const int result = RunTool(run, call.path, call.arguments);
     replaced = result == 0;
     screen.RestoreScreen();
     RestoreUploadDate(run);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sift/archive/upload_date.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -18,16 +19,13 @@ void AddSysopFile(UploadRun& run) {
   const std::string& upload = run.upload.path;
   if (!file.empty() && (outcome.zip || outcome.lzh || outcome.arj)) {
     ShowMemoryDisplay(run);
-    if (outcome.zip) {
-      run.step_code = step::kAddFileZip;
-      RunToolInWindow(run, run.config.zippath, run.config.zipparms + " -a " + upload + " " + file);
-    } else if (outcome.lzh) {
-      run.step_code = step::kAddFileLzh;
-      RunToolInWindow(run, run.config.lhapath, " a " + upload + " " + file);
-    } else {
-      run.step_code = step::kAddFileArj;
-      RunToolInWindow(run, run.config.arjpath, " a -e " + upload + " " + file);
-    }
+    const Archiver archiver = UploadArchiver(outcome);
+    run.step_code = archiver == Archiver::kZip   ? step::kAddFileZip
+                    : archiver == Archiver::kLzh ? step::kAddFileLzh
+                                                 : step::kAddFileArj;
+    const ArchiverCall call =
+        *ArchiverCommand(run.config, archiver, ArchiveOperation::kAddFile, upload, file);
+    RunToolInWindow(run, call.path, call.arguments);
   }
   RestoreUploadDate(run);
 }

@@ -8,6 +8,7 @@
 #include "dosservices/find.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
 #include "sift/run/upload_run.h"
@@ -22,26 +23,23 @@ namespace {
 constexpr int kFindWithHidden = 14;
 constexpr std::uint64_t kMaxCrcMemberSize = 50'000;
 
-// The delete command of the upload's type and its row texts.
+// The delete step of the upload's type and its row texts.
 struct DeleteCommand {
+  Archiver archiver = Archiver::kArj;
   int step = 0;
-  std::string tool;
-  std::string arguments;  // up to the upload path
   std::string_view being_removed;
   std::string_view removed;
 };
 
 DeleteCommand DeleteCommandFor(const UploadRun& run) {
-  if (run.outcome.zip) {
-    return {step::kDeleteMemberZip, run.config.zippath, run.config.zipparms + " -d ",
-            " being removed...     ", " removed.             "};
+  const Archiver archiver = UploadArchiver(run.outcome);
+  if (archiver == Archiver::kZip) {
+    return {archiver, step::kDeleteMemberZip, " being removed...     ", " removed.             "};
   }
-  if (run.outcome.lzh) {
-    return {step::kDeleteMemberLzh, run.config.lhapath, " d -m ", " being removed... ",
-            " removed.           "};
+  if (archiver == Archiver::kLzh) {
+    return {archiver, step::kDeleteMemberLzh, " being removed... ", " removed.           "};
   }
-  return {step::kDeleteMemberArj, run.config.arjpath, " d ", " being removed... ",
-          " removed.            "};
+  return {archiver, step::kDeleteMemberArj, " being removed... ", " removed.            "};
 }
 
 // ReadList: the lines of a list file; a missing file or one of more than 5000 lines ends the run.
@@ -62,7 +60,9 @@ class Remover {
     // The member name is the uploader's: nothing in it may act on a terminal.
     const std::string shown = dos::BlankControlCharacters(member);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.being_removed));
-    RunToolInWindow(run_, command_.tool, command_.arguments + run_.upload.path + " " + member);
+    const ArchiverCall call = *ArchiverCommand(
+        run_.config, command_.archiver, ArchiveOperation::kDeleteMember, run_.upload.path, member);
+    RunToolInWindow(run_, call.path, call.arguments);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.removed));
     run_.step_code = list_step;
   }

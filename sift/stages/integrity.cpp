@@ -5,6 +5,7 @@
 #include "dosservices/find.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -19,14 +20,13 @@ constexpr int kAnyFileMask = 14;
 }  // namespace
 
 ToolCall UnpackCommand(const UploadRun& run) {
-  const std::string& upload = run.upload.path;
-  const std::string target = " " + run.places.work_dir + "\\";
-  const TesterConfig& config = run.config;
-  if (run.outcome.zip) {
-    return {step::kIntegrityZip, config.unzippath, config.unzipparms + " -o " + upload + target};
-  }
-  if (run.outcome.lzh) return {step::kIntegrityLzh, config.lhapath, " e /m " + upload + target};
-  return {step::kIntegrityArj, config.arjpath, " e -iy " + upload + target};
+  const Archiver archiver = UploadArchiver(run.outcome);
+  const ArchiverCall call = *ArchiverCommand(run.config, archiver, ArchiveOperation::kExtract,
+                                             run.upload.path, run.places.work_dir + "\\");
+  const int step_code = archiver == Archiver::kZip   ? step::kIntegrityZip
+                        : archiver == Archiver::kLzh ? step::kIntegrityLzh
+                                                     : step::kIntegrityArj;
+  return {step_code, call.path, call.arguments};
 }
 
 StageResult TestIntegrity(UploadRun& run) {

@@ -8,6 +8,7 @@
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -32,15 +33,12 @@ void SetPassBanner(UploadRun& run) {
   }
   ThrowIfDosError(dos::WriteWholeFile(kBannerFileName, PassBannerText(facts, description)));
   ShowMemoryDisplay(run);
-  if (run.outcome.zip) {
-    run.step_code = step::kPassBannerZip;
-    RunToolInWindow(run, run.config.recompath, " -s COMMENT.TMP " + run.upload.path,
-                    ToolColour::kSendGreenToCaller);
-  } else {
-    run.step_code = step::kPassBannerArj;
-    RunToolInWindow(run, run.config.arjpath, " c " + run.upload.path + " -zCOMMENT.TMP",
-                    ToolColour::kSendGreenToCaller);
-  }
+  run.step_code = run.outcome.zip ? step::kPassBannerZip : step::kPassBannerArj;
+  // The tool is given the name in capitals, as DOS wrote it; the host layer finds the file.
+  const ArchiverCall call =
+      *ArchiverCommand(run.config, run.outcome.zip ? Archiver::kZip : Archiver::kArj,
+                       ArchiveOperation::kReplaceComment, run.upload.path, "COMMENT.TMP");
+  RunToolInWindow(run, call.path, call.arguments, ToolColour::kSendGreenToCaller);
   dos::DeleteFile(kBannerFileName);
 }
 

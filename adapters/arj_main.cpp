@@ -18,13 +18,16 @@
 #include <system_error>
 #include <vector>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "adapters/member_match.h"
 #include "adapters/run_adapter.h"
 #include "adapters/tool_run.h"
+#include "adapters/whole_file.h"
+#include "archives/arj_headers.h"
+#include "archives/member_deletion.h"
 #include "dosservices/process.h"
 #include "dosservices/strlib.h"
 
@@ -100,8 +103,8 @@ int Run(const std::vector<std::string>& args) {
     if (!bytes) return adapters::ReadFault(*archive);
     std::vector<std::string> members;
     for (std::size_t i = 1; i < names.size(); ++i) {
-      for (std::string& m :
-           adapters::MatchMembers(adapters::ListArjMembers(*bytes).names, names[i])) {
+      for (std::string& m : adapters::MatchMembers(
+               archives::MemberNames(archives::ListArjMembers(*bytes)), names[i])) {
         members.push_back(m);
       }
     }
@@ -109,12 +112,12 @@ int Run(const std::vector<std::string>& args) {
       std::fprintf(stderr, "dos-arj: no member matches\n");
       return 1;
     }
-    if (adapters::ArjSecured(*bytes)) {
+    if (archives::ArjSecured(*bytes)) {
       std::fprintf(stderr, "dos-arj: a secured archive cannot be changed\n");
       return kArjSecurityError;
     }
     return adapters::ChangeArchive(*archive, "ARCHIVE.ARJ", [&](const fs::path& copy) {
-      auto changed = adapters::ArjWithoutMembers(*bytes, members);
+      auto changed = archives::ArjWithoutMembers(*bytes, members);
       if (!changed) {
         std::fputs("dos-arj: ARJ archive is damaged: its header chain is broken\n", stderr);
         return adapters::kExitDamaged;

@@ -14,8 +14,32 @@ namespace {
 
 constexpr int kPingLimitMs = 5000;
 
-bool Yes(const std::string& value) {
-  return value == "yes" || value == "Yes" || value == "YES" || value == "true" || value == "1";
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+ClamdSettings::Switch ReadSwitch(const std::string& value) {
+  const std::string word = Lower(value);
+  ClamdSettings::Switch result{.on = std::nullopt, .written = value};
+  if (word == "yes" || word == "true" || word == "1") result.on = true;
+  if (word == "no" || word == "false" || word == "0") result.on = false;
+  return result;
+}
+
+// SwitchProblem: why a boolean that must be on is not, with the line that mends it.
+std::optional<std::string> SwitchProblem(const ClamdSettings::Switch& setting,
+                                         const std::string& name) {
+  if (setting.on.value_or(false)) return std::nullopt;
+  const std::string wanted = "\"" + name + " yes\"";
+  if (setting.written.empty()) return wanted + " is missing";
+  if (!setting.on) {
+    return name + " \"" + setting.written + "\" is not yes or no (clamd refuses it); " + wanted +
+           " is needed";
+  }
+  return name + " is " + setting.written + "; " + wanted + " is needed";
 }
 
 }  // namespace
@@ -39,21 +63,32 @@ std::optional<ClamdSettings> ReadClamdConfig(const fs::path& config) {
     if (key.empty() || key[0] == '#') continue;
     if (key == "LocalSocket") settings.local_socket = !value.empty();
     if (key == "DatabaseDirectory" && !value.empty()) settings.database_dir = value;
-    if (key == "AlertExceedsMax") settings.alerts_exceeded_limits = Yes(value);
-    if (key == "DisableCache") settings.cache_disabled = Yes(value);
+    if (key == "AlertExceedsMax") settings.alerts_exceeded_limits = ReadSwitch(value);
+    if (key == "DisableCache") settings.cache_disabled = ReadSwitch(value);
     if (key == "MaxFileSize") settings.max_file_bytes = ParseScanSize(value).value_or(0);
     if (key == "MaxScanSize") settings.max_scan_bytes = ParseScanSize(value).value_or(0);
   }
   return settings;
 }
 
-std::optional<std::string> FailsClosedProblem(const ClamdSettings& settings) {
-  if (!settings.alerts_exceeded_limits) return "\"AlertExceedsMax yes\" is missing";
-  if (!settings.cache_disabled) return "\"DisableCache yes\" is missing";
-  if (settings.max_file_bytes <= settings.max_scan_bytes || settings.max_scan_bytes == 0) {
-    return "MaxFileSize is not above MaxScanSize";
+std::vector<std::string> FailsClosedProblems(const ClamdSettings& settings) {
+  std::vector<std::string> problems;
+  if (auto problem = SwitchProblem(settings.alerts_exceeded_limits, "AlertExceedsMax")) {
+    problems.push_back(*problem);
   }
-  return std::nullopt;
+  if (auto problem = SwitchProblem(settings.cache_disabled, "DisableCache")) {
+    problems.push_back(*problem);
+  }
+  if (settings.max_scan_bytes == 0) {
+    problems.push_back("MaxScanSize is 0 (no limit); \"MaxScanSize 400M\" is needed");
+  } else if (settings.max_file_bytes <= settings.max_scan_bytes) {
+    problems.push_back("MaxFileSize (" + std::to_string(settings.max_file_bytes) +
+                       " bytes) is not above MaxScanSize (" +
+                       std::to_string(settings.max_scan_bytes) +
+                       " bytes); \"MaxFileSize\" must be larger, e.g. \"MaxScanSize 400M\" with "
+                       "\"MaxFileSize 401M\"");
+  }
+  return problems;
 }
 
 bool ClamdAnswers(const ClamdSettings& settings) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace adapters {
 
@@ -20,15 +21,21 @@ struct ClamdSettings {
   std::filesystem::path config;                            // the configuration file
   std::filesystem::path database_dir = "/var/lib/clamav";  // DatabaseDirectory
   bool local_socket = false;                               // LocalSocket is set
-  bool alerts_exceeded_limits = false;                     // AlertExceedsMax yes
-  bool cache_disabled = false;                             // DisableCache yes
-  std::uint64_t max_file_bytes = 100ull << 20;             // MaxFileSize
-  std::uint64_t max_scan_bytes = 400ull << 20;             // MaxScanSize
+  // A boolean setting as clamd reads it: yes/true/1 or no/false/0 in any case; anything else
+  // is a value clamd itself refuses, kept to name it.
+  struct Switch {
+    std::optional<bool> on;  // nothing when the line is absent or its value is not a boolean
+    std::string written;     // the value as the file gives it, empty when absent
+  };
+  Switch alerts_exceeded_limits;                // AlertExceedsMax
+  Switch cache_disabled;                        // DisableCache
+  std::uint64_t max_file_bytes = 100ull << 20;  // MaxFileSize
+  std::uint64_t max_scan_bytes = 400ull << 20;  // MaxScanSize
 };
 
-// FailsClosedProblem: why the daemon would pass what it cannot scan in full; nothing when it
-// would not.
-std::optional<std::string> FailsClosedProblem(const ClamdSettings& settings);
+// FailsClosedProblems: every reason why the daemon would pass what it cannot scan in full, each
+// naming the setting and the line that mends it; empty when it would not.
+std::vector<std::string> FailsClosedProblems(const ClamdSettings& settings);
 
 // ClamdConfigPath: SIFT_CLAMD_CONFIG, else /etc/clamav/clamd.conf.
 std::filesystem::path ClamdConfigPath();

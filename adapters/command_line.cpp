@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "adapters/exit_codes.h"
+#include "archives/stored_name.h"
 #include "dosservices/dospath.h"
 #include "dosservices/find.h"
 #include "dosservices/path_text.h"
@@ -91,10 +92,7 @@ std::vector<fs::path> ExpandFiles(std::string_view dos_spec) {
 }
 
 std::string HostName(std::string_view stored_name) {
-  std::size_t pos = stored_name.find_last_of("\\/");
-  std::string_view name = pos == std::string_view::npos ? stored_name : stored_name.substr(pos + 1);
-  if (name == "." || name == "..") return {};
-  return std::string(name);
+  return archives::BareName(stored_name);
 }
 
 }  // namespace adapters

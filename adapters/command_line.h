@@ -41,8 +41,7 @@ std::string NotFoundDetail(std::string_view dos_name);
 // order (directories and symbolic links are never returned; hidden names are included).
 std::vector<std::filesystem::path> ExpandFiles(std::string_view dos_spec);
 
-// HostName: the last component of a name as stored in an archive: the text after the last "/"
-// or "\"; empty for ".", ".." and names that end in a separator.
+// HostName: the name a member is extracted under without its path (archives::BareName).
 std::string HostName(std::string_view stored_name);
 
 }  // namespace adapters

@@ -6,14 +6,18 @@
 #include <string>
 #include <system_error>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
 #include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
+#include "adapters/extraction_rounds.h"
 #include "adapters/safe_move.h"
 #include "adapters/staging.h"
 #include "adapters/tool_run.h"
+#include "adapters/whole_file.h"
 #include "adapters/zip_warnings.h"
+#include "archives/arj_headers.h"
+#include "archives/lzh_headers.h"
+#include "dosservices/extract_limit.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
 
@@ -36,6 +40,8 @@ const char* FixedName(ArchiveKind kind) {
       return "ARCHIVE.LZH";
     case ArchiveKind::kArj:
       return "ARCHIVE.ARJ";
+    case ArchiveKind::kNone:
+      break;
   }
   return "ARCHIVE";
 }
@@ -67,7 +73,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
     return Fault(ec.value() == ENOSPC ? kExitDiskFull : kExitFileError,
                  "cannot copy " + Quoted(archive) + " to " + Quoted(copy) + ": " + ec.message());
   }
-  const std::uint64_t cap_bytes = ExtractLimitBytes(fs::file_size(copy, ec));
+  const std::uint64_t cap_bytes = dos::ExtractLimitBytes(fs::file_size(copy, ec));
   std::optional<std::string> bytes = ReadWholeFile(copy);
   if (!bytes) {
     const int error = errno;
@@ -75,12 +81,12 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
   }
 
   // The real tool extracts in rounds: members that would land under one name without their
-  // paths go to different rounds (archive_members.h), each extracted from a copy of the archive
+  // paths go to different rounds (extraction_rounds.h), each extracted from a copy of the archive
   // that holds that round's members only, so none overwrites another. Info-ZIP unzip keeps them
   // apart itself (-B), so a ZIP archive is always one round from the copy as it is.
   std::vector<int> member_rounds;
   if (kind == ArchiveKind::kArj) {
-    if (std::optional<std::string> why = ArjUnsupported(*bytes)) {
+    if (std::optional<std::string> why = archives::ArjUnsupported(*bytes)) {
       // The extractor would leave out or cut such members and still report success.
       std::fprintf(stderr, "%s: ARJ archive counts as damaged: %s\n", name.c_str(),
                    Printable(*why).c_str());
@@ -110,7 +116,7 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
   for (int round = 0; round < round_count; ++round) {
     std::optional<std::string> round_bytes;
     if (kind == ArchiveKind::kArj) {
-      // The extractor is only ever handed a flat copy (archive_members.h).
+      // The extractor is only ever handed a flat copy (archives/arj_flat_copy.h).
       round_bytes = ArjFlatRoundCopy(*bytes, member_rounds, round);
       if (!round_bytes) return kExitDamaged;
     } else if (kind == ArchiveKind::kLzh && round_count > 1) {
@@ -128,20 +134,21 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
                    "cannot make " + Quoted(round_dir) + ": " + ec.message());
     }
     rounds.push_back(round_dir);
+    const ToolCommand command = ExtractCommand(kind, copy, round_dir);
     dos::HostRunOptions options;
-    options.working_directory = round_dir;
-    ToolRun run = RunTool(ExtractCommand(kind, copy), options, out, cap_bytes);
+    options.working_directory = command.working_directory;
+    ToolRun run = RunTool(command.argv, options, out, cap_bytes);
     if (run.stopped != dos::RunStop::kNone || dos::IsToolFault(run.code)) return Finish(run);
     int round_code = run.code;
     if (round_code == kZipWarning && kind == ArchiveKind::kZip && run.transcript_complete &&
-        HarmlessZipWarning(run.transcript) && AllMembersIntact(*bytes, round_dir)) {
+        HarmlessZipWarning(run.transcript) && AllMembersIntact(*bytes, run.transcript, round_dir)) {
       std::fprintf(stdout, "%s: every member extracted with a good CRC; the warning is harmless\n",
                    name.c_str());
       round_code = kExitOk;
     }
     code = std::max(code, round_code);
   }
-  if (code == 0 && kind == ArchiveKind::kLzh && ListLzhMembers(*bytes).damaged) {
+  if (code == 0 && kind == ArchiveKind::kLzh && !archives::ListLzhMembers(*bytes).ok()) {
     // The LZH reader exits with 0 on a truncated archive; the header walk catches that.
     std::fprintf(stderr, "%s: LZH archive is damaged: its headers run past the end of the file\n",
                  name.c_str());
@@ -165,19 +172,27 @@ int ExtractOne(std::string_view program, ArchiveKind kind, const fs::path& archi
 
 }  // namespace
 
-std::vector<std::string> ExtractCommand(ArchiveKind kind, const fs::path& archive) {
+ToolCommand ExtractCommand(ArchiveKind kind, const fs::path& archive, const fs::path& dir) {
   switch (kind) {
     case ArchiveKind::kZip:
       // -j: no paths; -B: a member whose name is taken keeps the earlier file as NAME~,
       // NAME~1, ... (never asking, never overwriting); -P "": an encrypted member fails instead of
       // asking on the terminal.
-      return {"unzip", "-B", "-j", "-P", "", archive.string()};
+      return {{"unzip", "-B", "-j", "-P", "", archive.string()}, dir};
     case ArchiveKind::kLzh:
       // e: extract; f: overwrite without asking; i: no paths.
-      return {"lhasa", "efi", archive.string()};
+      return {{"lhasa", "efi", archive.string()}, dir};
     case ArchiveKind::kArj:
       // e: no paths; -y: never ask; -2h: no hard links made from the archive's link records.
-      return {"arj", "e", "-y", "-2h", archive.string()};
+      // Debian's arj takes every leading "/", "./" and "../" off the path it writes to, and that
+      // loop never ends on a path that begins with a dot followed by anything else: a member
+      // called ".htaccess" (or "_rels/.rels", which is ".rels" without its path) would hang it
+      // until the time limit. So arj gets the directory as its base directory, by a relative
+      // name that begins with a digit ("0/"): every path it writes to begins with that.
+      return {{"arj", "e", "-y", "-2h", archive.string(), dir.filename().string() + "/"},
+              dir.parent_path()};
+    case ArchiveKind::kNone:
+      break;
   }
   return {};
 }

@@ -10,7 +10,7 @@
 // replaced. Members whose names (without paths, letter case ignored) are the same reach the
 // staging directory apart: Info-ZIP unzip keeps the earlier ones itself (-B: NAME~, NAME~1, ...);
 // an LZH or ARJ archive is extracted in rounds, round r from a copy of the archive holding only
-// the (r+1)-th member of each name (archive_members.h). Then a member whose name is already taken
+// the (r+1)-th member of each name (extraction_rounds.h). Then a member whose name is already taken
 // in the target, in any letter case (by an earlier member, another archive, or what was there
 // before), is placed under a distinct DOS-like name: the extension kept, the base cut so that
 // base + "~n" fits 8 characters, the lowest free n from 1 (EVIL.COM, EVIL~1.COM, EVIL~2.COM;
@@ -25,10 +25,11 @@
 #include <vector>
 
 #include "adapters/run_adapter.h"
+#include "archives/archive_kind.h"
 
 namespace adapters {
 
-enum class ArchiveKind { kZip, kLzh, kArj };
+using archives::ArchiveKind;
 
 // ExtractArchives: extracts every archive into `target` (the rule above); the highest exit code
 // of all runs (0 = every archive extracted cleanly; see exit_codes.h). An extraction that passes
@@ -44,8 +45,14 @@ int ExtractArchives(std::string_view program, ArchiveKind kind,
 int ExtractNamedArchives(const Adapter& adapter, ArchiveKind kind,
                          const std::vector<std::string>& names);
 
-// ExtractCommand: the real tool's command line for one archive copy, extracting without paths
-// into the current directory, never prompting.
-std::vector<std::string> ExtractCommand(ArchiveKind kind, const std::filesystem::path& archive);
+struct ToolCommand {
+  std::vector<std::string> argv;
+  std::filesystem::path working_directory;
+};
+
+// ExtractCommand: how the real tool extracts one archive copy without paths into `dir` (whose
+// name does not begin with a dot), never prompting.
+ToolCommand ExtractCommand(ArchiveKind kind, const std::filesystem::path& archive,
+                           const std::filesystem::path& dir);
 
 }  // namespace adapters

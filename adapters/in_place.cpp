@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <system_error>
 
-#include "adapters/archive_members.h"
 #include "adapters/exit_codes.h"
 #include "adapters/run_adapter.h"
 #include "adapters/staging.h"
 #include "adapters/tool_run.h"
+#include "adapters/whole_file.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
 

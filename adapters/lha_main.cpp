@@ -15,14 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
 #include "adapters/console_text.h"
 #include "adapters/exit_codes.h"
 #include "adapters/extraction.h"
 #include "adapters/in_place.h"
+#include "adapters/member_match.h"
 #include "adapters/run_adapter.h"
 #include "adapters/tool_run.h"
+#include "adapters/whole_file.h"
+#include "archives/lzh_headers.h"
+#include "archives/member_deletion.h"
 #include "dosservices/process.h"
 #include "dosservices/strlib.h"
 
@@ -56,22 +59,24 @@ int AddWithWriter(const fs::path& copy, const std::string& name,
                   const fs::path& working_directory) {
   auto before_bytes = adapters::ReadWholeFile(copy);
   if (!before_bytes) return adapters::ReadFault(copy);
-  const std::vector<std::string> before = adapters::ListLzhMembers(*before_bytes).names;
+  const std::vector<std::string> before =
+      archives::MemberNames(archives::ListLzhMembers(*before_bytes));
   dos::HostRunOptions options;
   options.working_directory = working_directory;
   adapters::ToolRun run = adapters::RunTool({"jlha", "a", copy.string(), name}, options);
   if (run.code != 0) return adapters::Finish(run);
   auto bytes = adapters::ReadWholeFile(copy);
   if (!bytes) return adapters::ReadFault(copy);
-  adapters::ArchiveListing after = adapters::ListLzhMembers(*bytes);
-  if (after.damaged) return adapters::kExitDamaged;
-  if (!Contains(after.names, name)) {
+  const archives::MemberListing listing = archives::ListLzhMembers(*bytes);
+  if (!listing.ok()) return adapters::kExitDamaged;
+  const std::vector<std::string> after = archives::MemberNames(listing);
+  if (!Contains(after, name)) {
     std::fprintf(stderr, "dos-lha: the LZH writer did not add %s\n",
                  adapters::Printable(name).c_str());
     return 1;
   }
   for (const std::string& old : before) {
-    if (!Contains(after.names, old)) {
+    if (!Contains(after, old)) {
       std::fprintf(stderr, "dos-lha: the LZH writer lost member %s; archive left unchanged\n",
                    adapters::Printable(old).c_str());
       return 1;
@@ -107,10 +112,10 @@ int Run(const std::vector<std::string>& args) {
   if (deleting) {
     auto bytes = adapters::ReadWholeFile(*archive);
     if (!bytes) return adapters::ReadFault(*archive);
-    adapters::ArchiveListing listing = adapters::ListLzhMembers(*bytes);
+    const std::vector<std::string> stored = archives::MemberNames(archives::ListLzhMembers(*bytes));
     std::vector<std::string> members;
     for (std::size_t i = 1; i < names.size(); ++i) {
-      for (std::string& m : adapters::MatchMembers(listing.names, names[i])) members.push_back(m);
+      for (std::string& m : adapters::MatchMembers(stored, names[i])) members.push_back(m);
     }
     if (members.empty()) {
       std::fprintf(stderr, "dos-lha: no member matches\n");
@@ -119,7 +124,7 @@ int Run(const std::vector<std::string>& args) {
     return adapters::ChangeArchive(*archive, "ARCHIVE.LZH", [&](const fs::path& copy) {
       auto copy_bytes = adapters::ReadWholeFile(copy);
       if (!copy_bytes) return adapters::ReadFault(copy);
-      auto changed = adapters::LzhWithoutMembers(*copy_bytes, members);
+      auto changed = archives::LzhWithoutMembers(*copy_bytes, members);
       if (!changed) {
         std::fputs("dos-lha: LZH archive is damaged: its headers run past the end of the file\n",
                    stderr);

@@ -20,8 +20,8 @@ bool g_fault_reported = false;
 constexpr std::string_view kTimeLimitHelp =
     "Limits: SIFT_TOOL_TIMEOUT (seconds a real tool may run, default 300)";
 constexpr std::string_view kSizeLimitHelp =
-    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default the smaller of 1 GiB and\n"
-    "100 times the archive's size; past it the archive counts as damaged)";
+    "SIFT_EXTRACT_LIMIT (bytes one archive may unpack to, default 100 times the archive's\n"
+    "size, at least 64 MiB and at most 1 GiB; past it the archive counts as damaged)";
 
 std::vector<std::string> Args(int argc, char** argv) {
   std::vector<std::string> args;

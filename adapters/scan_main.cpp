@@ -66,9 +66,10 @@ std::optional<adapters::ClamdSettings> ClamdToUse(const std::vector<std::string>
   std::optional<std::string> problem;
   if (why) {
     problem = why;
-  } else if (auto open = adapters::FailsClosedProblem(*clamd)) {
-    problem =
-        "it would pass what it cannot scan in full: " + *open + " in " + clamd->config.string();
+  } else if (std::vector<std::string> open = adapters::FailsClosedProblems(*clamd); !open.empty()) {
+    std::string all;
+    for (const std::string& line : open) all += (all.empty() ? "" : "; ") + line;
+    problem = "it would pass what it cannot scan in full (" + clamd->config.string() + "): " + all;
   }
   if (problem) {
     std::fprintf(stderr, "dos-scan: not using clamd: %s; scanning with clamscan\n",

@@ -15,6 +15,7 @@
 #include "adapters/exit_codes.h"
 #include "adapters/run_adapter.h"
 #include "adapters/tool_codes.h"
+#include "dosservices/extract_limit.h"
 #include "dosservices/trim.h"
 
 namespace adapters {
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDefaultTimeoutSeconds = 300;
-constexpr std::uint64_t kMaxExtractBytes = 1ull << 30;
-constexpr std::uint64_t kExtractRatio = 100;
 constexpr const char* kTimeoutVariable = "SIFT_TOOL_TIMEOUT";
-constexpr const char* kExtractVariable = "SIFT_EXTRACT_LIMIT";
 constexpr std::size_t kTranscriptBytes = 1 << 20;
 constexpr std::uint64_t kDiskFullBytes = 1 << 20;
 constexpr std::size_t kLongestLine = 64 * 1024;
@@ -49,12 +47,10 @@ std::optional<std::uint64_t> Setting(const char* name) {
 }  // namespace
 
 std::optional<std::string> LimitSettingsError() {
-  for (const char* name : {kTimeoutVariable, kExtractVariable}) {
-    std::optional<std::string> text = dos::GetEnv(name);
-    if (text && !Positive(*text)) {
-      return std::string(name) + "=" + *text + " is not a whole number above 0";
-    }
+  if (std::optional<std::string> text = dos::GetEnv(kTimeoutVariable); text && !Positive(*text)) {
+    return std::string(kTimeoutVariable) + "=" + *text + " is not a whole number above 0";
   }
+  if (std::optional<std::string> why = dos::ExtractLimitError()) return why;
   if (auto seconds = Setting(kTimeoutVariable); seconds && *seconds > 24u * 3600u) {
     return std::string(kTimeoutVariable) + " is more than a day";
   }
@@ -65,11 +61,6 @@ int ToolTimeoutSeconds() {
   std::optional<std::uint64_t> seconds = Setting(kTimeoutVariable);
   if (!seconds || *seconds > 24u * 3600u) return kDefaultTimeoutSeconds;
   return static_cast<int>(*seconds);
-}
-
-std::uint64_t ExtractLimitBytes(std::uint64_t archive_bytes) {
-  if (std::optional<std::uint64_t> bytes = Setting(kExtractVariable)) return *bytes;
-  return std::min(kMaxExtractBytes, std::max<std::uint64_t>(archive_bytes, 1) * kExtractRatio);
 }
 
 std::uint64_t TreeSize(const fs::path& dir) {

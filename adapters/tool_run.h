@@ -4,8 +4,8 @@
 // tool or an archive that unpacks to far more than it holds cannot stall or fill the board:
 //
 //   SIFT_TOOL_TIMEOUT    seconds a real tool may run (default 300)
-//   SIFT_EXTRACT_LIMIT   bytes one archive may extract to (default: the smaller of 1 GiB and
-//                        100 times the archive's size)
+//   SIFT_EXTRACT_LIMIT   bytes one archive may extract to (dosservices/extract_limit.h: default
+//                        100 times the archive's size, at least 64 MiB and at most 1 GiB)
 //
 // A tool past a limit is stopped with every program it started (its whole process group). What
 // the tool prints (standard output and error) reaches standard output with control characters
@@ -30,9 +30,6 @@ std::optional<std::string> LimitSettingsError();
 
 // ToolTimeoutSeconds: the time limit of one run of a real tool.
 int ToolTimeoutSeconds();
-
-// ExtractLimitBytes: the size cap of the extraction of one archive of `archive_bytes` bytes.
-std::uint64_t ExtractLimitBytes(std::uint64_t archive_bytes);
 
 // TreeSize: the bytes of the regular files below a directory (links not followed).
 std::uint64_t TreeSize(const std::filesystem::path& dir);

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
+#include "adapters/member_match.h"
 #include "adapters/run_adapter.h"
+#include "adapters/whole_file.h"
+#include "archives/zip_headers.h"
 #include "dosservices/strlib.h"
 
 namespace {
@@ -56,9 +58,9 @@ int Run(const std::vector<std::string>& args) {
   if (command == 'd') {
     auto bytes = adapters::ReadWholeFile(*archive);
     if (!bytes) return adapters::ReadFault(*archive);
-    adapters::ArchiveListing listing = adapters::ListZipMembers(*bytes);
+    const archives::MemberListing listing = archives::ListZipMembers(*bytes);
     for (std::size_t i = 1; i < names.size(); ++i) {
-      for (std::string& member : adapters::MatchMembers(listing.names, names[i])) {
+      for (std::string& member : adapters::MatchMembers(archives::MemberNames(listing), names[i])) {
         arguments.push_back(std::move(member));
       }
     }

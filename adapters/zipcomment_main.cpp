@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "adapters/archive_members.h"
 #include "adapters/command_line.h"
 #include "adapters/exit_codes.h"
 #include "adapters/in_place.h"
 #include "adapters/run_adapter.h"
-#include "adapters/zip_comment.h"
+#include "adapters/whole_file.h"
+#include "archives/zip_comment.h"
 #include "dosservices/strlib.h"
 
 namespace {
@@ -43,7 +43,7 @@ int Run(const std::vector<std::string>& args) {
   return adapters::ChangeArchive(*archive, "ARCHIVE.ZIP", [&](const std::filesystem::path& copy) {
     auto bytes = adapters::ReadWholeFile(copy);
     if (!bytes) return adapters::ReadFault(copy);
-    adapters::CommentResult changed = adapters::ReplaceZipComment(*bytes, *comment);
+    archives::CommentResult changed = archives::ReplaceZipComment(*bytes, *comment);
     if (!changed.ok) {
       std::fprintf(stderr, "dos-zipcomment: %s is no ZIP archive\n", args[2].c_str());
       return adapters::kExitDamaged;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         record.name = "A" + std::to_string(done) + ".ZIP";
         record.path = "/srv/bbs/FILES/AREA" + std::to_string(done % 50) + "/" + record.name;
         record.mtime_ns = done;
-        record.content.kind = dupcheck::ArchiveKind::kZip;
+        record.content.kind = archives::ArchiveKind::kZip;
         record.content.size = size(gen);
         for (long m = 0; m < members; ++m) {
           record.content.members.push_back(gen() % 10 == 0

@@ -214,6 +214,9 @@ void ContentIndex::ArchivesHolding(const ContentKey& key,
 
 std::int64_t ContentIndex::Add(const FileRecord& record) {
   if (std::optional<KnownFile> old = FindByPath(record.path)) Remove(old->id);
+  // The index records only what was checked: content that could not be vouched for leaves no
+  // row, and no stale one of the same path.
+  if (!record.content.unchecked.empty()) return 0;
   const FileContent& c = record.content;
   insert_file_->Reset();
   insert_file_->Bind(1, record.path)

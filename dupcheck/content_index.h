@@ -83,7 +83,8 @@ class ContentIndex {
   std::optional<std::int64_t> FindWholeFile(const ContentKey& key, std::int64_t except_id);
   // ArchivesHolding: calls `each` with the id of every archive that has a member of this content.
   void ArchivesHolding(const ContentKey& key, const std::function<void(std::int64_t)>& each);
-  // Add: stores a file and its members; a row of the same path is replaced. The new id.
+  // Add: stores a file and its members; a row of the same path is replaced. The new id; 0, and
+  // nothing stored, for unchecked content (FileContent::unchecked).
   std::int64_t Add(const FileRecord& record);
   // Remove: drops a file and its members.
   void Remove(std::int64_t id);

@@ -4,32 +4,32 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dupcheck/arj_headers.h"
-#include "dupcheck/byte_source.h"
-#include "dupcheck/lzh_headers.h"
-#include "dupcheck/zip_headers.h"
+#include "archives/arj_headers.h"
+#include "archives/byte_source.h"
+#include "archives/lzh_headers.h"
+#include "archives/zip_headers.h"
 
 namespace dupcheck {
 
 namespace {
 
-MemberListing ListMembers(ArchiveKind kind, HostFile& file, const std::filesystem::path& path,
-                          const ReadOptions& options) {
+archives::MemberListing ListMembers(archives::ArchiveKind kind, archives::HostFile& file,
+                                    const std::filesystem::path& path, const ReadOptions& options) {
   switch (kind) {
-    case ArchiveKind::kZip:
-      return ReadZipMembers(file);
-    case ArchiveKind::kArj:
-      return ReadArjMembers(file);
-    case ArchiveKind::kLzh: {
+    case archives::ArchiveKind::kZip:
+      return archives::ReadZipMembers(file);
+    case archives::ArchiveKind::kArj:
+      return archives::ReadArjMembers(file);
+    case archives::ArchiveKind::kLzh: {
       // The headers first: a damaged archive, or one that declares more than the cap, is
       // refused before anything is unpacked.
-      MemberListing declared = ReadLzhMembers(file);
+      archives::MemberListing declared = archives::ReadLzhMembers(file);
       if (!declared.ok()) return declared;
       std::uint64_t total = 0;
-      for (const ListedMember& m : declared.members) {
+      for (const archives::ListedMember& m : declared.members) {
         total += std::min<std::uint64_t>(m.size, options.unpack.cap_bytes + 1);
         if (total > options.unpack.cap_bytes) {
-          MemberListing refused;
+          archives::MemberListing refused;
           refused.error = "LZH archive declares more than " +
                           std::to_string(options.unpack.cap_bytes) + " bytes unpacked";
           return refused;
@@ -37,7 +37,7 @@ MemberListing ListMembers(ArchiveKind kind, HostFile& file, const std::filesyste
       }
       return UnpackLzhMembers(path, options.unpack);
     }
-    case ArchiveKind::kNone:
+    case archives::ArchiveKind::kNone:
       break;
   }
   return {};
@@ -47,18 +47,19 @@ MemberListing ListMembers(ArchiveKind kind, HostFile& file, const std::filesyste
 
 ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptions& options) {
   ContentResult result;
-  std::optional<HostFile> file = HostFile::Open(path);
+  std::optional<archives::HostFile> file = archives::HostFile::Open(path);
   if (!file) {
     result.error = "cannot open " + path.string() + ": " + std::strerror(errno);
     return result;
   }
   FileContent& content = result.content;
   content.size = file->Size();
-  content.kind = DetectArchiveKind(*file);
-  if (content.kind != ArchiveKind::kNone) {
-    MemberListing listing = ListMembers(content.kind, *file, path, options);
+  content.kind = archives::DetectArchiveKind(*file);
+  if (content.kind != archives::ArchiveKind::kNone) {
+    archives::MemberListing listing = ListMembers(content.kind, *file, path, options);
     if (listing.ok()) {
       content.members = DistinctMembers(listing.members);
+      content.unchecked = listing.headers_disagree;
     } else if (options.damaged_as_plain) {
       content.damaged = true;
     } else {

@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "dupcheck/archive_kind.h"
+#include "archives/archive_kind.h"
 #include "dupcheck/lzh_unpack.h"
+#include "dupcheck/member_identity.h"
 
 namespace dupcheck {
 
 struct FileContent {
   std::uint64_t size = 0;
   std::optional<std::uint32_t> crc32;  // the whole file's; absent when only headers were read
-  ArchiveKind kind = ArchiveKind::kNone;
-  bool damaged = false;             // an archive whose headers could not be read, taken whole
+  archives::ArchiveKind kind = archives::ArchiveKind::kNone;
+  bool damaged = false;  // an archive whose headers could not be read, taken whole
+  // Why the members cannot be vouched for (a ZIP whose local headers say otherwise than its
+  // central directory); such a file is never indexed and never matched. Empty when checked.
+  std::string unchecked;
   std::vector<ContentKey> members;  // distinct and sorted; only members that take part
 };
 

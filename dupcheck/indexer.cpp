@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "dupcheck/file_walk.h"
+#include "dupcheck/upload_check.h"
 
 namespace dupcheck {
 
@@ -47,9 +48,12 @@ IndexCounts IndexDirectories(ContentIndex& index, const std::vector<fs::path>& d
   auto flush = [&] {
     if (pending.empty()) return;
     ContentIndex::Transaction write(index, ContentIndex::Transaction::Kind::kWrite);
-    for (const FileRecord& record : pending) index.Add(record);
+    for (const FileRecord& record : pending) {
+      // An unchecked file goes through Add too, which drops a stale row of its path.
+      index.Add(record);
+      if (record.content.unchecked.empty()) ++counts.added;
+    }
     write.Commit();
-    counts.added += static_cast<std::int64_t>(pending.size());
     pending.clear();
   };
 
@@ -80,8 +84,12 @@ IndexCounts IndexDirectories(ContentIndex& index, const std::vector<fs::path>& d
         ++counts.failed;
         return;
       }
-      if (read.content.kind != ArchiveKind::kNone) ++counts.archives;
+      if (read.content.kind != archives::ArchiveKind::kNone) ++counts.archives;
       if (read.content.damaged) ++counts.damaged;
+      if (!read.content.unchecked.empty()) {
+        ++counts.unchecked;
+        ReportUnchecked(walked.path, read.content.unchecked);
+      }
       FileRecord record;
       record.path = walked.path.string();
       record.name = walked.path.filename().string();

@@ -3,8 +3,9 @@
 // A file whose name, size and modification time match its row is left alone, so indexing again
 // reads only what changed. Rows of files that are gone from a walked directory are removed.
 // ZIP and ARJ archives are read from their headers only; LZH archives are unpacked; an archive
-// whose headers are damaged is kept as a plain file, matched whole. Changes are written in short
-// transactions, so checks running meanwhile wait at most a moment.
+// whose headers are damaged is kept as a plain file, matched whole; a ZIP whose local headers
+// say otherwise than its central directory is left out (no row), with a line in the system log.
+// Changes are written in short transactions, so checks running meanwhile wait at most a moment.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct IndexCounts {
   std::int64_t unchanged = 0;    // files whose row was already current
   std::int64_t archives = 0;     // archives among the files read
   std::int64_t damaged = 0;      // archives taken as plain files
+  std::int64_t unchecked = 0;    // archives left out: their headers disagree (system-log line)
   std::int64_t failed = 0;       // files that could not be read
   std::int64_t removed = 0;      // rows of files that are gone
   bool walk_incomplete = false;  // some directory could not be read

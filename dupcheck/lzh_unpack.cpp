@@ -1,12 +1,15 @@
 #include "dupcheck/lzh_unpack.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "archives/byte_source.h"
+#include "archives/member_listing.h"
+#include "dosservices/extract_limit.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
-#include "dupcheck/byte_source.h"
 
 namespace dupcheck {
 
@@ -14,15 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-MemberListing Failure(std::string reason) {
-  MemberListing listing;
+archives::MemberListing Failure(std::string reason) {
+  archives::MemberListing listing;
   listing.error = std::move(reason);
   return listing;
 }
 
 }  // namespace
 
-MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limits) {
+archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limits) {
   std::error_code ec;
   if (!fs::is_regular_file(limits.lha_program, ec)) {
     return Failure("LZH unpacker not found: " + limits.lha_program.string());
@@ -42,6 +45,9 @@ MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limi
   if (ec) return Failure("the LZH archive could not be staged");
   fs::create_directory(out, ec);
   if (ec) return Failure("the LZH archive could not be staged");
+  const std::uint64_t archive_bytes = fs::file_size(copy, ec);
+  if (ec) return Failure("the LZH archive could not be staged");
+  const std::uint64_t cap_bytes = std::min(limits.cap_bytes, dos::ExtractLimitBytes(archive_bytes));
 
   dos::HostRunOptions options;
   options.working_directory = staging->path();
@@ -49,12 +55,12 @@ MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limi
   options.stderr_to_stdout = true;
   // The checker reports for itself (its own fault line names dos-lha's exit code): the adapter
   // writes into no tool report of its own.
-  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(limits.cap_bytes),
+  options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(cap_bytes),
                                    "SIFT_TOOL_REPORT="};
   const int code = dos::RunHostProgram(
       {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options);
 
-  MemberListing listing;
+  archives::MemberListing listing;
   std::vector<fs::path> paths;
   std::uint64_t total = 0;
   for (auto it = fs::recursive_directory_iterator(out, ec);
@@ -63,12 +69,12 @@ MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limi
     const std::uint64_t size = it->file_size(ec);
     if (ec) break;
     total += size;
-    if (total > limits.cap_bytes) {
-      return Failure("LZH archive unpacks to more than " + std::to_string(limits.cap_bytes) +
-                     " bytes");
+    if (total > cap_bytes) {
+      return Failure("LZH archive unpacks to more than " + std::to_string(cap_bytes) + " bytes");
     }
-    if (listing.members.size() == kMaxMembers) return Failure("LZH archive holds too many members");
-    ListedMember member;
+    if (listing.members.size() == archives::kMaxMembers)
+      return Failure("LZH archive holds too many members");
+    archives::ListedMember member;
     member.name = it->path().filename().string();
     member.size = size;
     listing.members.push_back(std::move(member));
@@ -80,8 +86,8 @@ MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limi
                    ")");
   }
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    ListedMember& member = listing.members[i];
-    std::optional<HostFile> file = HostFile::Open(paths[i]);
+    archives::ListedMember& member = listing.members[i];
+    std::optional<archives::HostFile> file = archives::HostFile::Open(paths[i]);
     std::optional<std::uint32_t> crc = file ? file->Crc32() : std::nullopt;
     if (!crc || file->Size() != member.size) return Failure("an unpacked LZH member is unreadable");
     member.crc32 = *crc;

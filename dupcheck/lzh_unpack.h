@@ -2,26 +2,28 @@
 //
 // LZH headers hold only a CRC-16, so the archive is unpacked with the suite's LZH adapter
 // (dos-lha, which extracts safely: no paths, no links, nothing outside its target) into a private
-// staging directory, and each unpacked file's CRC-32 is computed there. The adapter is told the
-// size cap through SIFT_EXTRACT_LIMIT; the staged total is checked against the cap as well, so an
-// archive that expands without limit is refused either way. The staging directory is removed
-// before this returns, whatever happened.
+// staging directory, and each unpacked file's CRC-32 is computed there. The archive's size cap is
+// the one the adapters give it (dosservices/extract_limit.h), never more than the limits' own; the
+// adapter is told it through SIFT_EXTRACT_LIMIT, and the staged total is checked against it as
+// well, so an archive that expands without limit is refused either way. The staging directory is
+// removed before this returns, whatever happened.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 
-#include "dupcheck/member_listing.h"
+#include "archives/member_listing.h"
 
 namespace dupcheck {
 
 struct UnpackLimits {
   std::filesystem::path lha_program;  // the dos-lha adapter
-  std::uint64_t cap_bytes = 0;        // the most that may be unpacked in all
+  std::uint64_t cap_bytes = 0;        // the most that any archive may unpack to
 };
 
 // UnpackLzhMembers: one member per unpacked regular file (name without folder, CRC-32, size);
 // an error when the adapter fails, cannot be started, or the cap is passed.
-MemberListing UnpackLzhMembers(const std::filesystem::path& archive, const UnpackLimits& limits);
+archives::MemberListing UnpackLzhMembers(const std::filesystem::path& archive,
+                                         const UnpackLimits& limits);
 
 }  // namespace dupcheck

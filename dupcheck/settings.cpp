@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dosservices/dospath.h"
+#include "dosservices/extract_limit.h"
 #include "dosservices/process.h"
 #include "dupcheck/index_location.h"
 
@@ -53,14 +54,8 @@ SettingsResult SettingsFromEnvironment() {
       s.threshold_percent = static_cast<int>(*value);
     }
   }
-  if (std::optional<std::string> cap = dos::GetEnv("SIFT_EXTRACT_LIMIT")) {
-    std::optional<std::uint64_t> value = Digits(*cap);
-    if (!value || *value == 0) {
-      result.error = "SIFT_EXTRACT_LIMIT must be a number of bytes, not \"" + *cap + "\"";
-    } else {
-      s.extract_cap_bytes = *value;
-    }
-  }
+  if (std::optional<std::string> why = dos::ExtractLimitError()) result.error = *why;
+  s.extract_cap_bytes = dos::LargestExtractLimitBytes();
   return result;
 }
 

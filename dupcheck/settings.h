@@ -7,9 +7,12 @@
 //                                                                           index_location.h
 //   SIFT_DUPTHRESHOLD   share of members (percent, 1-100) in one known      75
 //                       archive that makes an upload a partial duplicate
-//   SIFT_EXTRACT_LIMIT  the most bytes an LZH upload may unpack to          536870912 (512 MiB)
+//   SIFT_EXTRACT_LIMIT  the most bytes an LZH archive may unpack to         as the adapters
+//                                                                           (extract_limit.h)
 //
-// A value that is set but not valid is an error, never silently replaced by the default.
+// SIFT_EXTRACT_LIMIT has one reader and one default for the adapters and the checker
+// (dosservices/extract_limit.h), so an archive that the adapters unpack is unpacked here too. A
+// value that is set but not valid is an error, never silently replaced by the default.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +24,8 @@ namespace dupcheck {
 struct Settings {
   std::filesystem::path database;
   int threshold_percent = 75;
-  std::uint64_t extract_cap_bytes = 512ull * 1024 * 1024;
+  // The cap that holds for every archive; each LZH archive is also held to its own (lzh_unpack.h).
+  std::uint64_t extract_cap_bytes = 0;
   std::filesystem::path lha_program;  // dos-lha beside this program
 };
 

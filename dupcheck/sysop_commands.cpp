@@ -38,6 +38,9 @@ std::string CountsLine(const IndexCounts& c) {
                      std::to_string(c.archives) + " archives), " + std::to_string(c.unchanged) +
                      " unchanged";
   if (c.damaged > 0) line += ", " + std::to_string(c.damaged) + " damaged archives taken whole";
+  if (c.unchecked > 0) {
+    line += ", " + std::to_string(c.unchecked) + " archives left out (their headers disagree)";
+  }
   if (c.failed > 0) line += ", " + std::to_string(c.failed) + " unreadable";
   if (c.removed > 0) line += ", " + std::to_string(c.removed) + " gone";
   return line + "; " + Rate(c) + " files/s";

@@ -7,6 +7,7 @@
 
 #include "dosservices/control_characters.h"
 #include "dosservices/dospath.h"
+#include "dosservices/syslog.h"
 #include "dosservices/tool_report.h"
 #include "dupcheck/content_index.h"
 #include "dupcheck/file_content.h"
@@ -69,6 +70,11 @@ std::string VerdictLine(const Verdict& v, const std::string& where) {
 
 }  // namespace
 
+void ReportUnchecked(const fs::path& host_path, std::string_view why) {
+  dos::WriteSyslogLine("dos-zdcs", dos::LogPriority::kNotice,
+                       "not indexed: " + host_path.string() + ": " + std::string(why));
+}
+
 void ReportFault(std::string_view why) {
   dos::WriteToolReport("fault", "dos-zdcs: " + std::string(why));
 }
@@ -116,6 +122,12 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
   ContentResult read = ReadFileContent(host, options);
   if (!read.error.empty()) return Failed(read.error);
   const FileContent& upload = read.content;
+  // An archive whose headers say two things is not compared with anything and never indexed:
+  // what its central directory claims could make a real release look like its duplicate.
+  if (!upload.unchecked.empty()) {
+    ReportUnchecked(host, upload.unchecked);
+    return {0, "No duplicates: not checked, the archive's headers disagree.", {}, {}};
+  }
 
   try {
     ContentIndex index(settings.database);

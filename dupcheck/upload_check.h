@@ -17,6 +17,7 @@
 // when a drive maps it, else its host path). The exit code stays the board's: 5 is posted.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ struct CheckOutcome {
 
 // ReportOutcome: writes the tool report lines of an outcome (see above).
 void ReportOutcome(const CheckOutcome& outcome);
+
+// ReportUnchecked: the system-log line for a file left out of the index because its archive
+// headers disagree ("not indexed: <host path>: <why>").
+void ReportUnchecked(const std::filesystem::path& host_path, std::string_view why);
 
 // ReportFault: writes "fault: dos-zdcs: <why>" into the tool report.
 void ReportFault(std::string_view why);

@@ -1,10 +1,10 @@
-// libFuzzer target for the duplicate checker's ARJ header reader (checks: member_listing_check.h).
+// libFuzzer target for the archive library's ARJ header reader (checks: member_listing_check.h).
 #include <cstddef>
 #include <cstdint>
 
-#include "dupcheck/arj_headers.h"
+#include "archives/arj_headers.h"
 #include "fuzz/member_listing_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_check::CheckMemberListing(data, size, dupcheck::ReadArjMembers);
+  return fuzz_check::CheckMemberListing(data, size, archives::ReadArjMembers);
 }

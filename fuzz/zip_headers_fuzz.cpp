@@ -1,10 +1,10 @@
-// libFuzzer target for the duplicate checker's ZIP header reader (checks: member_listing_check.h).
+// libFuzzer target for the archive library's ZIP header reader (checks: member_listing_check.h).
 #include <cstddef>
 #include <cstdint>
 
-#include "dupcheck/zip_headers.h"
+#include "archives/zip_headers.h"
 #include "fuzz/member_listing_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz_check::CheckMemberListing(data, size, dupcheck::ReadZipMembers);
+  return fuzz_check::CheckMemberListing(data, size, archives::ReadZipMembers);
 }

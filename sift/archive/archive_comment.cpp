@@ -16,6 +16,8 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 namespace {
 
 // The comment text: the expanded template, then FILE_ID.DIZ when the configuration asks for it.
@@ -46,7 +48,10 @@ std::string CommentDizLine(std::string_view line) {
 
 void ReplaceArchiveComment(UploadRun& run) {
   const TestOutcome& outcome = run.outcome;
-  if (!(outcome.zip || outcome.arj) || run.config.commentpath.empty()) return;
+  if (!(outcome.archive == ArchiveKind::kZip || outcome.archive == ArchiveKind::kArj) ||
+      run.config.commentpath.empty()) {
+    return;
+  }
 
   run.step_code = step::kArchiveComment;
   CallerScreen& screen = run.screen;
@@ -62,12 +67,12 @@ void ReplaceArchiveComment(UploadRun& run) {
     ThrowIfDosError(dos::WriteWholeFile(kCommentFile, text));
 
     // The tool's output covers the local screen; the status screen comes back afterwards.
-    run.step_code = outcome.zip ? step::kCommentZip : step::kCommentArj;
+    run.step_code = outcome.archive == ArchiveKind::kZip ? step::kCommentZip : step::kCommentArj;
     screen.SaveScreen();
     screen.SendToCaller(screen.colours().bright_green);
-    const ArchiverCall call = *ArchiverCommand(
-        run.config, outcome.zip ? Archiver::kZip : Archiver::kArj,
-        ArchiveOperation::kReplaceComment, UploadPathNow(run.upload), kCommentFile);
+    const ArchiverCall call =
+        ArchiverCommand(run.config, outcome.archive, ArchiveOperation::kReplaceComment,
+                        UploadPathNow(run.upload), kCommentFile);
     const int result = RunTool(run, call.path, call.arguments);
     replaced = result == 0;
     screen.RestoreScreen();

@@ -22,6 +22,8 @@
 #include "sift/screen/status_frame.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
 namespace {
 
 constexpr std::string_view kCallerLogPrefix = "      Sifter > ";
@@ -164,7 +166,8 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
           run.outcome.failed_test = row.failed_test;
           break;
         case 'A':
-          if (!row.comment_only_zip_arj || run.outcome.zip || run.outcome.arj) {
+          if (!row.comment_only_zip_arj || run.outcome.archive == ArchiveKind::kZip ||
+              run.outcome.archive == ArchiveKind::kArj) {
             ReplaceArchiveComment(run);
           }
           break;

@@ -47,7 +47,7 @@ MacroValues RunMacroValues(const UploadRun& run) {
   const TestOutcome& outcome = run.outcome;
   MacroValues values;
   values.file_name = run.upload.name;
-  values.type = MacroType(outcome.zip, outcome.arj, outcome.lzh, run.upload.extension);
+  values.type = MacroType(outcome.archive, run.upload.extension);
   values.date = DateText(now);
   values.time = TimeText(now);
   values.bbs_name = run.config.bbsname;

@@ -2,16 +2,19 @@
 
 #include <array>
 
-#include "sift/run/upload_run.h"
+#include "sift/errors/run_abort.h"
+#include "sift/errors/runtime_errors.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
 
 namespace {
 
 // One row of the table. The template's "{archive}" and "{operand}" are filled in one pass, so
 // that nothing in a path or a member name is ever read as a placeholder.
 struct CommandRow {
-  Archiver archiver;
+  ArchiveKind kind;
   ArchiveOperation operation;
   std::string TesterConfig::*program;
   std::string TesterConfig::*parameters;  // put in front of the template; null for none
@@ -19,27 +22,27 @@ struct CommandRow {
 };
 
 constexpr std::array<CommandRow, 11> kCommands = {{
-    {Archiver::kZip, ArchiveOperation::kExtract, &TesterConfig::unzippath,
+    {ArchiveKind::kZip, ArchiveOperation::kExtract, &TesterConfig::unzippath,
      &TesterConfig::unzipparms, " -o {archive} {operand}"},
-    {Archiver::kLzh, ArchiveOperation::kExtract, &TesterConfig::lhapath, nullptr,
+    {ArchiveKind::kLzh, ArchiveOperation::kExtract, &TesterConfig::lhapath, nullptr,
      " e /m {archive} {operand}"},
-    {Archiver::kArj, ArchiveOperation::kExtract, &TesterConfig::arjpath, nullptr,
+    {ArchiveKind::kArj, ArchiveOperation::kExtract, &TesterConfig::arjpath, nullptr,
      " e -iy {archive} {operand}"},
-    {Archiver::kZip, ArchiveOperation::kAddFile, &TesterConfig::zippath, &TesterConfig::zipparms,
+    {ArchiveKind::kZip, ArchiveOperation::kAddFile, &TesterConfig::zippath, &TesterConfig::zipparms,
      " -a {archive} {operand}"},
-    {Archiver::kLzh, ArchiveOperation::kAddFile, &TesterConfig::lhapath, nullptr,
+    {ArchiveKind::kLzh, ArchiveOperation::kAddFile, &TesterConfig::lhapath, nullptr,
      " a {archive} {operand}"},
-    {Archiver::kArj, ArchiveOperation::kAddFile, &TesterConfig::arjpath, nullptr,
+    {ArchiveKind::kArj, ArchiveOperation::kAddFile, &TesterConfig::arjpath, nullptr,
      " a -e {archive} {operand}"},
-    {Archiver::kZip, ArchiveOperation::kDeleteMember, &TesterConfig::zippath,
+    {ArchiveKind::kZip, ArchiveOperation::kDeleteMember, &TesterConfig::zippath,
      &TesterConfig::zipparms, " -d {archive} {operand}"},
-    {Archiver::kLzh, ArchiveOperation::kDeleteMember, &TesterConfig::lhapath, nullptr,
+    {ArchiveKind::kLzh, ArchiveOperation::kDeleteMember, &TesterConfig::lhapath, nullptr,
      " d -m {archive} {operand}"},
-    {Archiver::kArj, ArchiveOperation::kDeleteMember, &TesterConfig::arjpath, nullptr,
+    {ArchiveKind::kArj, ArchiveOperation::kDeleteMember, &TesterConfig::arjpath, nullptr,
      " d {archive} {operand}"},
-    {Archiver::kZip, ArchiveOperation::kReplaceComment, &TesterConfig::recompath, nullptr,
+    {ArchiveKind::kZip, ArchiveOperation::kReplaceComment, &TesterConfig::recompath, nullptr,
      " -s {operand} {archive}"},
-    {Archiver::kArj, ArchiveOperation::kReplaceComment, &TesterConfig::arjpath, nullptr,
+    {ArchiveKind::kArj, ArchiveOperation::kReplaceComment, &TesterConfig::arjpath, nullptr,
      " c {archive} -z{operand}"},
 }};
 
@@ -69,22 +72,16 @@ std::string FillIn(std::string_view text, std::string_view archive, std::string_
 
 }  // namespace
 
-std::optional<ArchiverCall> ArchiverCommand(const TesterConfig& config, Archiver archiver,
-                                            ArchiveOperation operation, std::string_view archive,
-                                            std::string_view operand) {
+ArchiverCall ArchiverCommand(const TesterConfig& config, ArchiveKind kind,
+                             ArchiveOperation operation, std::string_view archive,
+                             std::string_view operand) {
   for (const CommandRow& row : kCommands) {
-    if (row.archiver != archiver || row.operation != operation) continue;
+    if (row.kind != kind || row.operation != operation) continue;
     std::string arguments = row.parameters != nullptr ? config.*row.parameters : std::string();
     arguments += FillIn(row.arguments, archive, operand);
     return ArchiverCall{config.*row.program, std::move(arguments)};
   }
-  return std::nullopt;
-}
-
-Archiver UploadArchiver(const TestOutcome& outcome) {
-  if (outcome.zip) return Archiver::kZip;
-  if (outcome.lzh) return Archiver::kLzh;
-  return Archiver::kArj;
+  AbortRun(kIllegalFunctionCall);  // a command the table does not have: a slip of the program
 }
 
 }  // namespace sift

@@ -16,21 +16,19 @@
 //   ZIP   kReplaceComment  recompath=   " -s " operand " " archive
 //   ARJ   kReplaceComment  arjpath=     " c " archive " -z" operand
 //
-// An LZH archive has no comment. The parameter keys are put in front as they are, so most
-// argument texts begin with a blank (RunTool joins them to the program plainly).
+// The parameter keys are put in front as they are, so most argument texts begin with a blank
+// (RunTool joins them to the program plainly). An LZH archive has no comment, and a file that
+// is no archive no command: asking for one is a slip of the program that ends the run in the
+// error report (runtime error 5).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "archives/archive_kind.h"
 #include "sift/config/tester_config.h"
 
 namespace sift {
-
-struct TestOutcome;
-
-enum class Archiver { kZip, kLzh, kArj };
 
 enum class ArchiveOperation { kExtract, kAddFile, kDeleteMember, kReplaceComment };
 
@@ -39,13 +37,9 @@ struct ArchiverCall {
   std::string arguments;
 };
 
-// ArchiverCommand: the command line of the table for the type and operation; nothing for an
-// operation the type does not have.
-std::optional<ArchiverCall> ArchiverCommand(const TesterConfig& config, Archiver archiver,
-                                            ArchiveOperation operation, std::string_view archive,
-                                            std::string_view operand);
-
-// UploadArchiver: the archiver of the upload's type: ZIP, LZH, else ARJ.
-Archiver UploadArchiver(const TestOutcome& outcome);
+// ArchiverCommand: the command line of the table for the type and operation.
+ArchiverCall ArchiverCommand(const TesterConfig& config, archives::ArchiveKind kind,
+                             ArchiveOperation operation, std::string_view archive,
+                             std::string_view operand);
 
 }  // namespace sift

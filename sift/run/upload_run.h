@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "archives/archive_kind.h"
 #include "dosservices/directory_lock.h"
 #include "dosservices/serial.h"
 #include "dosservices/tool_report_file.h"
@@ -86,10 +87,9 @@ struct SerialLine {
 
 // What the test sequence finds out about the upload, and the failure that ends it.
 struct TestOutcome {
-  // The archive type (at most one of zip, lzh, arj); self_extracting with one of them for an EXE.
-  bool zip = false;
-  bool lzh = false;
-  bool arj = false;
+  // The archive type (none for an upload not tested as an archive); self_extracting with a type
+  // for an EXE.
+  archives::ArchiveKind archive = archives::ArchiveKind::kNone;
   bool self_extracting = false;
   bool untested_accept = false;  // an accepted format that is not tested as an archive
   std::string newest_date;       // MM-DD-YYYY of the newest member, empty when none

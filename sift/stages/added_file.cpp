@@ -11,20 +11,21 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 void AddSysopFile(UploadRun& run) {
   if (run.upload.extension == "GIF") return;
   run.step_code = step::kAddFile;
   const TestOutcome& outcome = run.outcome;
   const std::string& file = run.config.addfilepath;
   const std::string& upload = run.upload.path;
-  if (!file.empty() && (outcome.zip || outcome.lzh || outcome.arj)) {
+  if (!file.empty() && outcome.archive != ArchiveKind::kNone) {
     ShowMemoryDisplay(run);
-    const Archiver archiver = UploadArchiver(outcome);
-    run.step_code = archiver == Archiver::kZip   ? step::kAddFileZip
-                    : archiver == Archiver::kLzh ? step::kAddFileLzh
-                                                 : step::kAddFileArj;
+    run.step_code = outcome.archive == ArchiveKind::kZip   ? step::kAddFileZip
+                    : outcome.archive == ArchiveKind::kLzh ? step::kAddFileLzh
+                                                           : step::kAddFileArj;
     const ArchiverCall call =
-        *ArchiverCommand(run.config, archiver, ArchiveOperation::kAddFile, upload, file);
+        ArchiverCommand(run.config, outcome.archive, ArchiveOperation::kAddFile, upload, file);
     RunToolInWindow(run, call.path, call.arguments);
   }
   RestoreUploadDate(run);

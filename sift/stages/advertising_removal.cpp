@@ -18,6 +18,8 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 namespace {
 
 constexpr int kFindWithHidden = 14;
@@ -25,21 +27,21 @@ constexpr std::uint64_t kMaxCrcMemberSize = 50'000;
 
 // The delete step of the upload's type and its row texts.
 struct DeleteCommand {
-  Archiver archiver = Archiver::kArj;
+  ArchiveKind kind = ArchiveKind::kArj;
   int step = 0;
   std::string_view being_removed;
   std::string_view removed;
 };
 
 DeleteCommand DeleteCommandFor(const UploadRun& run) {
-  const Archiver archiver = UploadArchiver(run.outcome);
-  if (archiver == Archiver::kZip) {
-    return {archiver, step::kDeleteMemberZip, " being removed...     ", " removed.             "};
+  const ArchiveKind kind = run.outcome.archive;
+  if (kind == ArchiveKind::kZip) {
+    return {kind, step::kDeleteMemberZip, " being removed...     ", " removed.             "};
   }
-  if (archiver == Archiver::kLzh) {
-    return {archiver, step::kDeleteMemberLzh, " being removed... ", " removed.           "};
+  if (kind == ArchiveKind::kLzh) {
+    return {kind, step::kDeleteMemberLzh, " being removed... ", " removed.           "};
   }
-  return {archiver, step::kDeleteMemberArj, " being removed... ", " removed.            "};
+  return {kind, step::kDeleteMemberArj, " being removed... ", " removed.            "};
 }
 
 // ReadList: the lines of a list file; a missing file or one of more than 5000 lines ends the run.
@@ -60,8 +62,8 @@ class Remover {
     // The member name is the uploader's: nothing in it may act on a terminal.
     const std::string shown = dos::BlankControlCharacters(member);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.being_removed));
-    const ArchiverCall call = *ArchiverCommand(
-        run_.config, command_.archiver, ArchiveOperation::kDeleteMember, run_.upload.path, member);
+    const ArchiverCall call = ArchiverCommand(
+        run_.config, command_.kind, ArchiveOperation::kDeleteMember, run_.upload.path, member);
     RunToolInWindow(run_, call.path, call.arguments);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.removed));
     run_.step_code = list_step;
@@ -125,7 +127,7 @@ bool NameEntryStaysInWorkDirectory(std::string_view entry) {
 }
 
 int RemoveAdvertising(UploadRun& run) {
-  if (!run.outcome.zip && !run.outcome.lzh && !run.outcome.arj) return 0;
+  if (run.outcome.archive == ArchiveKind::kNone) return 0;
   run.step_code = step::kAdvertising;
   CallerScreen& screen = run.screen;
   screen.ShowStageStart(kAdvertisingRow, "Deleting any BBS advertising :");

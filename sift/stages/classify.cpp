@@ -12,6 +12,8 @@
 #include "sift/run/upload_run.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
 namespace {
 
 // Read for sharing: a failed open or a short file gives what there is.
@@ -29,25 +31,23 @@ bool ChecksForSelfExtractor(const TesterConfig& config) {
   return std::ranges::find(config.ok_extensions, "EXE") != config.ok_extensions.end();
 }
 
-void SetType(TestOutcome& outcome, ArchiveType type) {
-  outcome.zip = type == ArchiveType::kZip;
-  outcome.lzh = type == ArchiveType::kLzh;
-  outcome.arj = type == ArchiveType::kArj;
+void SetType(TestOutcome& outcome, ArchiveKind type) {
+  outcome.archive = type;
 }
 
 }  // namespace
 
-ArchiveType SelfExtractorType(std::string_view first_bytes) {
-  static constexpr std::array<std::pair<std::string_view, ArchiveType>, 3> kSignatures = {{
-      {"PKWARE INC.", ArchiveType::kZip},
-      {"LHA'S SFX", ArchiveType::kLzh},
-      {"RJSX", ArchiveType::kArj},
+ArchiveKind SelfExtractorType(std::string_view first_bytes) {
+  static constexpr std::array<std::pair<std::string_view, ArchiveKind>, 3> kSignatures = {{
+      {"PKWARE INC.", ArchiveKind::kZip},
+      {"LHA'S SFX", ArchiveKind::kLzh},
+      {"RJSX", ArchiveKind::kArj},
   }};
   const std::string upper = dos::UpperCase(first_bytes);
   for (const auto& [signature, type] : kSignatures) {
     if (upper.find(signature) != std::string::npos) return type;
   }
-  return ArchiveType::kNone;
+  return ArchiveKind::kNone;
 }
 
 bool ExtensionAccepted(const TesterConfig& config, std::string_view extension) {
@@ -62,17 +62,17 @@ UploadKind ClassifyUpload(UploadRun& run) {
   TestOutcome& outcome = run.outcome;
   std::string& extension = run.upload.extension;
 
-  if (extension == "ZIP") SetType(outcome, ArchiveType::kZip);
-  if (extension == "LZH") SetType(outcome, ArchiveType::kLzh);
-  if (extension == "ARJ") SetType(outcome, ArchiveType::kArj);
-  if (outcome.zip || outcome.lzh || outcome.arj) return UploadKind::kArchive;
+  if (extension == "ZIP") SetType(outcome, ArchiveKind::kZip);
+  if (extension == "LZH") SetType(outcome, ArchiveKind::kLzh);
+  if (extension == "ARJ") SetType(outcome, ArchiveKind::kArj);
+  if (outcome.archive != ArchiveKind::kNone) return UploadKind::kArchive;
 
   if (extension == "EXE" && ChecksForSelfExtractor(run.config)) {
-    const ArchiveType type = SelfExtractorType(FirstBytes(run.upload.path));
-    if (type != ArchiveType::kNone) {
+    const ArchiveKind type = SelfExtractorType(FirstBytes(run.upload.path));
+    if (type != ArchiveKind::kNone) {
       SetType(outcome, type);
       outcome.self_extracting = true;
-      extension = type == ArchiveType::kZip ? "ZIP" : type == ArchiveType::kLzh ? "LZH" : "ARJ";
+      extension = type == ArchiveKind::kZip ? "ZIP" : type == ArchiveKind::kLzh ? "LZH" : "ARJ";
       return UploadKind::kArchive;
     }
   }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/archive_kind.h"
 #include "sift/config/tester_config.h"
 
 namespace sift {
@@ -22,13 +23,11 @@ struct UploadRun;
 
 enum class UploadKind { kArchive, kUntestedAccept, kUnaccepted };
 
-enum class ArchiveType { kNone, kZip, kLzh, kArj };
-
 // How many bytes at the start of an EXE are searched for a self-extractor signature.
 inline constexpr std::size_t kSignatureBytes = 80;
 
 // SelfExtractorType: the archive type whose signature the bytes hold (searched upper-cased).
-ArchiveType SelfExtractorType(std::string_view first_bytes);
+archives::ArchiveKind SelfExtractorType(std::string_view first_bytes);
 
 // ExtensionAccepted: accept-all, or an entry "*" or equal to the extension.
 bool ExtensionAccepted(const TesterConfig& config, std::string_view extension);

@@ -21,6 +21,8 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 namespace {
 
 void ShowMarker(UploadRun& run, int column, bool good) {
@@ -50,7 +52,7 @@ void ShowCut(UploadRun& run, std::size_t lines) {
 
 void TakeDescriptionFromDiz(UploadRun& run) {
   const TestOutcome& outcome = run.outcome;
-  if (!(outcome.zip || outcome.lzh || outcome.arj) || run.local_mode || run.test_mode ||
+  if (outcome.archive == ArchiveKind::kNone || run.local_mode || run.test_mode ||
       run.door.no_description || !IsOn(run.config.dizindesc)) {
     return;
   }

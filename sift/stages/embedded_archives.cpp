@@ -13,20 +13,23 @@
 #include "sift/screen/status_frame.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
+
 namespace {
 
 constexpr int kAnyFileMask = 14;
 
 // The archives looked for in the work directory, in this order.
 struct EmbeddedKind {
-  Archiver archiver;
+  ArchiveKind kind;
   std::string_view pattern;
   int step_code;
 };
 constexpr std::array<EmbeddedKind, 3> kEmbeddedKinds = {{
-    {Archiver::kZip, "*.ZIP", step::kEmbeddedZip},
-    {Archiver::kLzh, "*.LZH", step::kEmbeddedLzh},
-    {Archiver::kArj, "*.ARJ", step::kEmbeddedArj},
+    {ArchiveKind::kZip, "*.ZIP", step::kEmbeddedZip},
+    {ArchiveKind::kLzh, "*.LZH", step::kEmbeddedLzh},
+    {ArchiveKind::kArj, "*.ARJ", step::kEmbeddedArj},
 }};
 
 bool Holds(const std::string& work_dir, std::string_view pattern) {
@@ -41,9 +44,8 @@ std::vector<ToolCall> EmbeddedUnpackCommands(const UploadRun& run) {
   std::vector<ToolCall> commands;
   for (const EmbeddedKind& kind : kEmbeddedKinds) {
     if (!Holds(w, kind.pattern)) continue;
-    const ArchiverCall call =
-        *ArchiverCommand(run.config, kind.archiver, ArchiveOperation::kExtract,
-                         w + "\\" + std::string(kind.pattern), w + "\\");
+    const ArchiverCall call = ArchiverCommand(run.config, kind.kind, ArchiveOperation::kExtract,
+                                              w + "\\" + std::string(kind.pattern), w + "\\");
     commands.push_back({kind.step_code, call.path, call.arguments});
   }
   return commands;

@@ -13,6 +13,9 @@
 #include "sift/screen/status_frame.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
+
 namespace {
 
 constexpr int kAnyFileMask = 14;
@@ -20,12 +23,16 @@ constexpr int kAnyFileMask = 14;
 }  // namespace
 
 ToolCall UnpackCommand(const UploadRun& run) {
-  const Archiver archiver = UploadArchiver(run.outcome);
-  const ArchiverCall call = *ArchiverCommand(run.config, archiver, ArchiveOperation::kExtract,
-                                             run.upload.path, run.places.work_dir + "\\");
-  const int step_code = archiver == Archiver::kZip   ? step::kIntegrityZip
-                        : archiver == Archiver::kLzh ? step::kIntegrityLzh
-                                                     : step::kIntegrityArj;
+  // ZIP and LZH by their own archivers; every other upload goes to ARJ.
+  const ArchiveKind kind =
+      run.outcome.archive == ArchiveKind::kZip || run.outcome.archive == ArchiveKind::kLzh
+          ? run.outcome.archive
+          : ArchiveKind::kArj;
+  const ArchiverCall call = ArchiverCommand(run.config, kind, ArchiveOperation::kExtract,
+                                            run.upload.path, run.places.work_dir + "\\");
+  const int step_code = kind == ArchiveKind::kZip   ? step::kIntegrityZip
+                        : kind == ArchiveKind::kLzh ? step::kIntegrityLzh
+                                                    : step::kIntegrityArj;
   return {step_code, call.path, call.arguments};
 }
 

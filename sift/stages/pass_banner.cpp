@@ -20,8 +20,11 @@
 
 namespace sift {
 
+using archives::ArchiveKind;
+
 void SetPassBanner(UploadRun& run) {
-  if (!run.outcome.banner || !(run.outcome.zip || run.outcome.arj)) return;
+  const ArchiveKind kind = run.outcome.archive;
+  if (!run.outcome.banner || !(kind == ArchiveKind::kZip || kind == ArchiveKind::kArj)) return;
   run.step_code = step::kPassBanner;
   const dos::DateTime now = dos::LocalNow();
   const PassBannerFacts facts{run.upload.name, run.outcome.newest_date, run.outcome.oldest_date,
@@ -33,11 +36,10 @@ void SetPassBanner(UploadRun& run) {
   }
   ThrowIfDosError(dos::WriteWholeFile(kBannerFileName, PassBannerText(facts, description)));
   ShowMemoryDisplay(run);
-  run.step_code = run.outcome.zip ? step::kPassBannerZip : step::kPassBannerArj;
+  run.step_code = kind == ArchiveKind::kZip ? step::kPassBannerZip : step::kPassBannerArj;
   // The tool is given the name in capitals, as DOS wrote it; the host layer finds the file.
-  const ArchiverCall call =
-      *ArchiverCommand(run.config, run.outcome.zip ? Archiver::kZip : Archiver::kArj,
-                       ArchiveOperation::kReplaceComment, run.upload.path, "COMMENT.TMP");
+  const ArchiverCall call = ArchiverCommand(run.config, kind, ArchiveOperation::kReplaceComment,
+                                            run.upload.path, "COMMENT.TMP");
   RunToolInWindow(run, call.path, call.arguments, ToolColour::kSendGreenToCaller);
   dos::DeleteFile(kBannerFileName);
 }

@@ -25,6 +25,8 @@
 #include "sift/stages/virus_scan.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
 namespace {
 
 enum class Kind { kArchive, kUntestedAccept, kGif };
@@ -92,7 +94,8 @@ bool Scanned(const UploadRun& run, const SequenceState& state) {
 }
 
 bool CommentReplaced(const UploadRun& run, const SequenceState& state) {
-  return state.virus_scan_passed && (run.outcome.zip || run.outcome.arj) &&
+  return state.virus_scan_passed &&
+         (run.outcome.archive == ArchiveKind::kZip || run.outcome.archive == ArchiveKind::kArj) &&
          !run.config.commentpath.empty();
 }
 

@@ -43,10 +43,17 @@ std::string ReplaceEvidence(const std::string& line, std::span<const std::string
 
 }  // namespace
 
-std::string MacroType(bool zip, bool arj, bool lzh, std::string_view extension) {
-  if (zip) return "PKZIP";
-  if (arj) return "ARJ";
-  if (lzh) return "LHA";
+std::string MacroType(archives::ArchiveKind kind, std::string_view extension) {
+  switch (kind) {
+    case archives::ArchiveKind::kZip:
+      return "PKZIP";
+    case archives::ArchiveKind::kArj:
+      return "ARJ";
+    case archives::ArchiveKind::kLzh:
+      return "LHA";
+    case archives::ArchiveKind::kNone:
+      break;
+  }
   return "." + std::string(extension);
 }
 

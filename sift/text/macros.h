@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "archives/archive_kind.h"
+
 namespace sift {
 
 struct MacroCode {
@@ -84,9 +86,9 @@ struct MacroValues {
 // The most characters of bbsname= that @SBBSNAME@ shows.
 inline constexpr std::size_t kMacroBbsNameLength = 43;
 
-// MacroType: the @STYPE@ text: PKZIP, ARJ or LHA by the archive type (in that order), else "."
+// MacroType: the @STYPE@ text: PKZIP, ARJ or LHA by the archive type, else "."
 // followed by the extension.
-std::string MacroType(bool zip, bool arj, bool lzh, std::string_view extension);
+std::string MacroType(archives::ArchiveKind kind, std::string_view extension);
 
 // ExpandMacros: the line with every code of the table replaced by its value, as above.
 std::string ExpandMacros(std::string line, const MacroValues& values);

@@ -1,5 +1,5 @@
 // Deleting members, adding files and replacing comments with dos-zip, dos-zipcomment, dos-lha
-// and dos-arj, read back with the adapters' own header readers and the real tools.
+// and dos-arj, read back with the archive library's header readers and the real tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "adapter_fixture.h"
-#include "adapters/archive_members.h"
-#include "adapters/zip_comment.h"
+#include "archives/arj_headers.h"
+#include "archives/lzh_headers.h"
+#include "archives/zip_comment.h"
+#include "archives/zip_headers.h"
 #include "dosservices/process.h"
 #include "support/testenv.h"
 
@@ -32,25 +34,25 @@ struct Kind {
   std::vector<std::string> add;  // the add command before archive and file
   const char* extension;
   std::function<std::string(const std::vector<Member>&, std::time_t)> write;
-  std::function<adapters::ArchiveListing(std::string_view)> list;
+  std::function<archives::MemberListing(std::string_view)> list;
 };
 
 const Kind kKinds[] = {
-    {"ZIP", "dos-zip", {"-d"}, {"-a"}, "ZIP", adapter_test::ZipArchive, adapters::ListZipMembers},
+    {"ZIP", "dos-zip", {"-d"}, {"-a"}, "ZIP", adapter_test::ZipArchive, archives::ListZipMembers},
     {"LZH",
      "dos-lha",
      {"d", "-m"},
      {"a"},
      "LZH",
      adapter_test::LzhArchive,
-     adapters::ListLzhMembers},
+     archives::ListLzhMembers},
     {"ARJ",
      "dos-arj",
      {"d"},
      {"a", "-e"},
      "ARJ",
      adapter_test::ArjArchive,
-     adapters::ListArjMembers},
+     archives::ListArjMembers},
 };
 
 const std::time_t kWhen = adapter_test::Stamp(2003, 4, 5, 6, 7, 8);
@@ -62,9 +64,9 @@ class ArchiveEdit : public ::testing::Test {
     fs::create_directories(tmp_ / "SYSOP");
   }
   Names Members(const Kind& kind) {
-    adapters::ArchiveListing listing = kind.list(ReadFile(Archive(kind)));
-    EXPECT_FALSE(listing.damaged);
-    return listing.names;
+    archives::MemberListing listing = kind.list(ReadFile(Archive(kind)));
+    EXPECT_TRUE(listing.ok()) << listing.error;
+    return archives::MemberNames(listing);
   }
   fs::path Archive(const Kind& kind) {
     return tmp_ / "UP" / (std::string("FILE.") + kind.extension);
@@ -145,7 +147,7 @@ TEST_F(ArchiveEdit, MemberNamesNeverBecomeOptions) {
     EXPECT_FALSE(fs::exists(ran)) << ReadFile(ran);
     for (const fs::path& dir : {tmp_.path(), tmp_ / "UP"}) EXPECT_FALSE(fs::exists(dir / "X"));
     if (kind.name == std::string("ZIP")) {
-      EXPECT_EQ(adapters::ZipComment(ReadFile(Archive(kind))), "");
+      EXPECT_EQ(archives::ZipComment(ReadFile(Archive(kind))), "");
       EXPECT_EQ(adapter_test::RunTool(tmp_ / "UP", {"unzip", "-tq", Archive(kind).string()}), 0);
     } else if (kind.name == std::string("ARJ")) {
       EXPECT_EQ(adapter_test::ArjComment(ReadFile(Archive(kind))), "");
@@ -215,12 +217,12 @@ TEST_F(ArchiveEdit, ZipCommentReplacedAndReadBack) {
   WriteFile(tmp_ / "comment.$$$", first);
   auto run = RunAdapter(tmp_.path(), "dos-zipcomment", {"-s", "comment.$$$", "C:\\UP\\FILE.ZIP"});
   EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_EQ(adapters::ZipComment(ReadFile(tmp_ / "UP" / "FILE.ZIP")), first);
+  EXPECT_EQ(archives::ZipComment(ReadFile(tmp_ / "UP" / "FILE.ZIP")), first);
 
   WriteFile(tmp_ / "COMMENT.TMP", "Banner\r\n");
   run = RunAdapter(tmp_.path(), "dos-zipcomment", {"-S", "COMMENT.TMP", "C:\\UP\\file.zip"});
   EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_EQ(adapters::ZipComment(ReadFile(tmp_ / "UP" / "FILE.ZIP")), "Banner\r\n");
+  EXPECT_EQ(archives::ZipComment(ReadFile(tmp_ / "UP" / "FILE.ZIP")), "Banner\r\n");
   // The real tool still reads the archive and its comment.
   EXPECT_EQ(adapter_test::RunTool(tmp_ / "UP", {"unzip", "-tq", "FILE.ZIP"}), 0);
 
@@ -246,7 +248,8 @@ TEST_F(ArchiveEdit, ArjCommentReplacedAndReadBack) {
   const std::string replaced = adapter_test::ArjComment(ReadFile(tmp_ / "UP" / "FILE.ARJ"));
   EXPECT_NE(replaced.find("Banner only"), std::string::npos) << replaced;
   EXPECT_EQ(replaced.find("Second line"), std::string::npos) << replaced;
-  EXPECT_EQ(adapters::ListArjMembers(ReadFile(tmp_ / "UP" / "FILE.ARJ")).names, Names{"ONE.TXT"});
+  EXPECT_EQ(archives::MemberNames(archives::ListArjMembers(ReadFile(tmp_ / "UP" / "FILE.ARJ"))),
+            Names{"ONE.TXT"});
 }
 
 // The upload tester upper-cases every configuration value, the option words included.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adapter_fixture.h"
+#include "support/archive_edits.h"
 #include "support/testenv.h"
 
 namespace {
@@ -148,14 +149,21 @@ TEST_F(Extraction, DamagedArchiveGivesNonZero) {
                                  : ReadFile(MakeReal(kind, "GOOD"));
     std::string flipped = good;
     flipped[flipped.find("fine data")] ^= 0x20;
-    const struct {
+    struct Case {
       const char* why;
       std::string bytes;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"truncated", good.substr(0, good.size() / 2)},
         {"flipped byte in a member", flipped},
         {"not an archive", "plain text, no archive"},
     };
+    if (kind.name != std::string("ZIP")) {
+      // The LZH reader skips a member whose header CRC does not fit and still exits with 0.
+      std::string bad_header = good;
+      bad_header[bad_header.find("A.TXT")] ^= 0x20;
+      cases.push_back({"flipped byte in a header", bad_header});
+    }
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(kind.name) + ": " + c.why);
       WriteFile(tmp_ / "UP" / (std::string("BAD.") + kind.extension), c.bytes);
@@ -305,6 +313,117 @@ TEST_F(Extraction, SelfExtractorsAndBackslashNames) {
   WriteFile(tmp_ / "UP" / "LOCKSFX.ZIP", loader + ReadFile(tmp_ / "UP" / "LOCKED.ZIP"));
   auto run = Extract(kKinds[0], "C:\\UP\\LOCKSFX.ZIP");
   EXPECT_GT(run.code, 0) << run.output;
+}
+
+// Archives as Windows archivers make them, a ZIP64 self-extractor, and ARJ members whose names
+// begin with a dot. unzip warns (exit 1) about how the names, flags or offsets are stored, and
+// Debian's arj once hung on a dot-name: every member's data is whole, so they extract cleanly. A
+// flipped byte in member data is still damage.
+TEST_F(Extraction, WholeArchivesThatOtherToolsWrite) {
+  const std::string first = "first member, fine data here\r\n";
+  const std::string second(300, 'b');
+  // "CAFÉ.TXT": É is 0x90 in the DOS code page and C3 89 in UTF-8.
+  const std::string dos_name = "CAF\x90.TXT";
+  const std::string utf8_name = "CAF\xC3\x89.TXT";
+  auto pack = [&](const std::vector<std::string>& make, const std::string& archive,
+                  const std::vector<std::pair<std::string, std::string>>& members) {
+    fs::remove_all(tmp_ / "PACK");
+    fs::create_directories(tmp_ / "PACK");
+    std::vector<std::string> argv = make;
+    argv.push_back((tmp_ / archive).string());
+    for (const auto& [name, content] : members) {
+      fs::create_directories((tmp_ / "PACK" / name).parent_path());
+      WriteFile(tmp_ / "PACK" / name, content);
+      argv.push_back(name);
+    }
+    testing_support::RunToolChecked(tmp_ / "PACK", argv);
+    return ReadFile(tmp_ / archive);
+  };
+  const std::vector<std::string> zip = {"zip", "-q", "-0"};
+  const std::vector<std::string> arj = {"arj", "a", "-y", "-m0"};
+  const std::string dos_zip = pack(zip, "DOSNAME.ZIP", {{dos_name, first}, {"B.DAT", second}});
+  const std::string ascii_zip = pack(zip, "ASCII.ZIP", {{"A.TXT", first}, {"B.DAT", second}});
+  struct Case {
+    std::string why;
+    const Kind& kind;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 name in the central directory's Unicode path field, DOS code page in the local "
+       "header",
+       kKinds[0],
+       testing_support::EditZipCentral(dos_zip, dos_name,
+                                       [&](testing_support::ZipCentralEntry& entry) {
+                                         entry.extra +=
+                                             testing_support::ZipUnicodePath(dos_name, utf8_name);
+                                       })},
+      {"UTF-8 name and flag in the central directory only", kKinds[0],
+       testing_support::EditZipCentral(dos_zip, dos_name,
+                                       [&](testing_support::ZipCentralEntry& entry) {
+                                         entry.name = utf8_name;
+                                         entry.flags |= 0x800;
+                                       })},
+      {"UTF-8 flag on an ASCII name in the central directory only", kKinds[0],
+       testing_support::EditZipCentral(
+           ascii_zip, "A.TXT",
+           [](testing_support::ZipCentralEntry& entry) { entry.flags |= 0x800; })},
+      {"ZIP64 self-extractor, offsets not adjusted", kKinds[0],
+       "MZ" + std::string(3000, '\x90') +
+           pack({"zip", "-q", "-0", "-fz"}, "ZIP64.ZIP", {{"A.TXT", first}, {"B.DAT", second}})},
+      {"ARJ member _rels/.rels", kKinds[2],
+       pack(arj, "RELS.ARJ", {{"_rels/.rels", first}, {"B.DAT", second}})},
+      // arj cannot add a file called ".htaccess" (it hangs): the name is set afterwards.
+      {"ARJ member .htaccess", kKinds[2],
+       testing_support::RenameArjMember(
+           pack(arj, "DOT.ARJ", {{"Xhtaccess", first}, {"B.DAT", second}}), "Xhtaccess",
+           ".htaccess")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string name = std::string("C:\\UP\\WHOLE.") + c.kind.extension;
+    for (bool flipped : {false, true}) {
+      SCOPED_TRACE(flipped ? "flipped byte" : "intact");
+      fs::remove_all(tmp_ / "WORK");
+      fs::create_directory(tmp_ / "WORK");
+      std::string bytes = c.bytes;
+      if (flipped) bytes[bytes.find("fine data")] ^= 0x20;
+      WriteFile(tmp_ / "UP" / (std::string("WHOLE.") + c.kind.extension), bytes);
+      auto run = Extract(c.kind, name);
+      if (flipped) {
+        EXPECT_GT(run.code, 0) << run.output;
+        EXPECT_LT(run.code, 200) << run.output;  // damage, not a fault
+        continue;
+      }
+      EXPECT_EQ(run.code, 0) << run.output;
+      // Every member's bytes are there, whatever form of its name it was written under.
+      std::vector<std::string> contents;
+      for (const std::string& entry : adapter_test::Entries(tmp_ / "WORK")) {
+        contents.push_back(ReadFile(tmp_ / "WORK" / entry));
+      }
+      std::sort(contents.begin(), contents.end());
+      EXPECT_EQ(contents, (std::vector<std::string>{second, first})) << run.output;
+    }
+  }
+}
+
+// A member called "." or ".." (also once its folder is dropped) cannot be a file of that name:
+// it is written as MEMBER.<n>, so its bytes still reach the scan, and nothing waits for the time
+// limit.
+TEST_F(Extraction, ArjMemberCalledDotOrDotDot) {
+  ScopedEnv timeout("SIFT_TOOL_TIMEOUT", "60");
+  for (const char* name : {".", "..", "sub/.."}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(tmp_ / "WORK");
+    fs::create_directory(tmp_ / "WORK");
+    WriteFile(tmp_ / "UP" / "DOTS.ARJ",
+              adapter_test::ArjArchive({{name, "dot data"}, {"B.DAT", "b"}}, kWhen));
+    auto run = Extract(kKinds[2], "C:\\UP\\DOTS.ARJ");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(adapter_test::Entries(tmp_ / "WORK"),
+              (std::vector<std::string>{"B.DAT", "MEMBER.1"}));
+    EXPECT_EQ(ReadFile(tmp_ / "WORK" / "MEMBER.1"), "dot data");
+    EXPECT_TRUE(fs::is_empty(tmp_ / "OUTSIDE"));
+  }
 }
 
 // Members of one name (in different folders, or in different letter case, or an embedded

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "adapter_fixture.h"
@@ -151,9 +153,10 @@ TEST_F(Limits, BadLimitSettingsAreRefused) {
   }
 }
 
-// 20 MB of zeros packs into a few kilobytes: far past 100 times the archive's size.
+// Zeros pack into a few kilobytes, a thousandth of their size or less: far past 100 times the
+// archive's size. Below the cap's floor of 64 MiB that is no bomb (10 MiB of zeros extract); past
+// it the archive is damaged (80 MiB).
 TEST_F(Limits, ArchivePastTheSizeCapIsDamagedAndLeavesNothing) {
-  WriteFile(tmp_ / "SRC" / "ZEROS.DAT", std::string(20 << 20, '\0'));
   WriteFile(tmp_ / "SRC" / "SMALL.TXT", "small");
   const struct {
     const char* name;
@@ -165,27 +168,39 @@ TEST_F(Limits, ArchivePastTheSizeCapIsDamagedAndLeavesNothing) {
       {"BOMB.LZH", {"jlha", "a"}, "dos-lha", {"e", "/m"}},
       {"BOMB.ARJ", {"arj", "a", "-y", "-m1"}, "dos-arj", {"e", "-iy"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> make = c.make;
-    make.push_back((tmp_ / "UP" / c.name).string());
-    make.push_back("SMALL.TXT");
-    make.push_back("ZEROS.DAT");
-    ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC", make), 0);
-    ASSERT_LT(fs::file_size(tmp_ / "UP" / c.name), 200000u);
-    std::vector<std::string> args = c.command;
-    args.push_back(std::string("C:\\UP\\") + c.name);
-    args.push_back("C:\\WORK\\");
-    auto run = RunAdapter(tmp_.path(), c.adapter, args);
-    EXPECT_EQ(run.code, 102) << run.output;
-    EXPECT_TRUE(fs::is_empty(tmp_ / "WORK")) << run.output;
-    // A cap set by the sysop lets it through.
-    ScopedEnv cap("SIFT_EXTRACT_LIMIT", std::to_string(30 << 20));
-    run = RunAdapter(tmp_.path(), c.adapter, args);
-    EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_EQ(fs::file_size(adapter_test::FindNoCase(tmp_ / "WORK", "ZEROS.DAT")), 20u << 20);
-    fs::remove_all(tmp_ / "WORK");
-    fs::create_directory(tmp_ / "WORK");
+  const struct {
+    std::uint64_t zeros_bytes;
+    int code;
+  } sizes[] = {{10u << 20, 0}, {80u << 20, 102}};
+  for (const auto& size : sizes) {
+    WriteFile(tmp_ / "SRC" / "ZEROS.DAT", std::string(size.zeros_bytes, '\0'));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(size.zeros_bytes) + " zeros");
+      fs::remove(tmp_ / "UP" / c.name);
+      std::vector<std::string> make = c.make;
+      make.push_back((tmp_ / "UP" / c.name).string());
+      make.push_back("SMALL.TXT");
+      make.push_back("ZEROS.DAT");
+      ASSERT_EQ(adapter_test::RunTool(tmp_ / "SRC", make), 0);
+      ASSERT_LT(fs::file_size(tmp_ / "UP" / c.name), 200000u);
+      std::vector<std::string> args = c.command;
+      args.push_back(std::string("C:\\UP\\") + c.name);
+      args.push_back("C:\\WORK\\");
+      auto run = RunAdapter(tmp_.path(), c.adapter, args);
+      EXPECT_EQ(run.code, size.code) << run.output;
+      if (size.code != 0) {
+        EXPECT_TRUE(fs::is_empty(tmp_ / "WORK")) << run.output;
+        // A cap set by the sysop lets it through.
+        ScopedEnv cap("SIFT_EXTRACT_LIMIT", std::to_string(100 << 20));
+        run = RunAdapter(tmp_.path(), c.adapter, args);
+        EXPECT_EQ(run.code, 0) << run.output;
+      }
+      std::error_code ec;
+      EXPECT_EQ(fs::file_size(adapter_test::FindNoCase(tmp_ / "WORK", "ZEROS.DAT"), ec),
+                size.zeros_bytes);
+      fs::remove_all(tmp_ / "WORK");
+      fs::create_directory(tmp_ / "WORK");
+    }
   }
 }
 

@@ -39,14 +39,16 @@ using testing_support::WriteFile;
 // that signal on a busy machine, and the start then hangs or fails.
 class PrivateClamd {
  public:
-  PrivateClamd() {
+  static constexpr const char* kFailsClosed =
+      "AlertExceedsMax yes\nDisableCache yes\nMaxScanSize 400M\nMaxFileSize 401M\n";
+
+  explicit PrivateClamd(const std::string& settings = kFailsClosed) {
     fs::create_directories(dir_ / "db");
     fs::copy_file(*adapters::OwnSignatureFile(), dir_ / "db" / "sift-test.ndb");
     WriteFile(config(), "LocalSocket " + (dir_ / "clamd.sock").string() + "\nDatabaseDirectory " +
                             (dir_ / "db").string() + "\nTemporaryDirectory " +
                             dir_.path().string() + "\nLogFile " + (dir_ / "clamd.log").string() +
-                            "\nAlertExceedsMax yes\nDisableCache yes\nMaxScanSize 400M\n"
-                            "MaxFileSize 401M\nForeground yes\n");
+                            "\n" + settings + "Foreground yes\n");
     Start();
   }
   PrivateClamd(const PrivateClamd&) = delete;
@@ -392,17 +394,34 @@ TEST_P(Scan, WhatCannotBeScannedInFullCountsAsInfected) {
       << run.output;
 }
 
-// A clamd that would pass what it cannot scan is not used.
+// A clamd that would pass what it cannot scan is not used, and every reason is named at once.
 TEST(ScanClamd, DaemonThatFailsOpenIsNotUsed) {
   const struct {
     const char* config;
-    bool closed;
+    std::vector<std::string> problems;  // a piece of each reason, in order
   } cases[] = {
-      {"AlertExceedsMax yes\nDisableCache yes\nMaxScanSize 400M\nMaxFileSize 401M\n", true},
-      {"DisableCache yes\nMaxScanSize 400M\nMaxFileSize 401M\n", false},
-      {"AlertExceedsMax yes\nMaxScanSize 400M\nMaxFileSize 401M\n", false},
-      {"AlertExceedsMax yes\nDisableCache yes\n", false},  // defaults: 100M files, 400M scans
-      {"AlertExceedsMax yes\nDisableCache yes\nMaxScanSize 100M\nMaxFileSize 100M\n", false},
+      {"AlertExceedsMax yes\nDisableCache yes\nMaxScanSize 400M\nMaxFileSize 401M\n", {}},
+      // clamd's own booleans: yes/true/1 and no/false/0, in any case.
+      {"AlertExceedsMax TRUE\nDisableCache 1\nMaxScanSize 400M\nMaxFileSize 401M\n", {}},
+      {"AlertExceedsMax True\nDisableCache Yes\nMaxScanSize 400M\nMaxFileSize 401M\n", {}},
+      {"DisableCache yes\nMaxScanSize 400M\nMaxFileSize 401M\n",
+       {"\"AlertExceedsMax yes\" is missing"}},
+      {"AlertExceedsMax yes\nMaxScanSize 400M\nMaxFileSize 401M\n",
+       {"\"DisableCache yes\" is missing"}},
+      {"AlertExceedsMax yes\nDisableCache false\nMaxScanSize 400M\nMaxFileSize 401M\n",
+       {"DisableCache is false; \"DisableCache yes\" is needed"}},
+      {"AlertExceedsMax No\nDisableCache 0\nMaxScanSize 400M\nMaxFileSize 401M\n",
+       {"AlertExceedsMax is No;", "DisableCache is 0;"}},
+      {"AlertExceedsMax maybe\nDisableCache yes\nMaxScanSize 400M\nMaxFileSize 401M\n",
+       {"AlertExceedsMax \"maybe\" is not yes or no"}},
+      // Defaults: 100M files, 400M scans.
+      {"AlertExceedsMax yes\nDisableCache yes\n", {"MaxFileSize (104857600 bytes) is not above"}},
+      {"AlertExceedsMax yes\nDisableCache yes\nMaxScanSize 100M\nMaxFileSize 100M\n",
+       {"is not above MaxScanSize (104857600 bytes)"}},
+      {"MaxScanSize 0\n",
+       {"\"AlertExceedsMax yes\" is missing", "\"DisableCache yes\" is missing",
+        "MaxScanSize is 0 (no limit)"}},
+      {"", {"AlertExceedsMax", "DisableCache", "MaxFileSize"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.config);
@@ -410,8 +429,34 @@ TEST(ScanClamd, DaemonThatFailsOpenIsNotUsed) {
     WriteFile(tmp / "clamd.conf", std::string("LocalSocket /nowhere\n") + c.config);
     auto settings = adapters::ReadClamdConfig(tmp / "clamd.conf");
     ASSERT_TRUE(settings.has_value());
-    EXPECT_EQ(!adapters::FailsClosedProblem(*settings).has_value(), c.closed);
+    const std::vector<std::string> problems = adapters::FailsClosedProblems(*settings);
+    ASSERT_EQ(problems.size(), c.problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_NE(problems[i].find(c.problems[i]), std::string::npos) << problems[i];
+    }
   }
+}
+
+// A running daemon that would fail open is passed over with every reason on one line, and the scan
+// is still done, by clamscan.
+TEST(ScanClamd, FailOpenDaemonNamesEveryReasonAndClamscanScans) {
+  TempDir tmp;
+  ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());
+  fs::create_directories(tmp / "WORK");
+  WriteFile(tmp / "WORK" / "CLEAN.TXT", "nothing to see");
+  PrivateClamd clamd("AlertExceedsMax no\nDisableCache false\n");
+  ScopedEnv config("SIFT_CLAMD_CONFIG", clamd.config().string());
+  auto run = RunAdapter(tmp.path(), "dos-scan", {"C:\\WORK\\*.*"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  const std::size_t line = run.output.find("dos-scan: not using clamd:");
+  ASSERT_NE(line, std::string::npos) << run.output;
+  const std::string said = run.output.substr(line, run.output.find('\n', line) - line);
+  for (const char* reason :
+       {"AlertExceedsMax is no;", "DisableCache is false;",
+        "MaxFileSize (104857600 bytes) is not above", "scanning with clamscan"}) {
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+  }
+  EXPECT_NE(run.output.find("Known viruses"), std::string::npos) << run.output;
 }
 
 TEST(ScanOptions, WordsInAnyCaseAndLimitsThatFailClosed) {

@@ -23,7 +23,7 @@ FileRecord Archive(std::string path, std::vector<ContentKey> members) {
   FileRecord record;
   record.name = fs::path(path).filename().string();
   record.path = std::move(path);
-  record.content.kind = dupcheck::ArchiveKind::kZip;
+  record.content.kind = archives::ArchiveKind::kZip;
   record.content.size = 1000;
   record.content.members = std::move(members);
   return record;

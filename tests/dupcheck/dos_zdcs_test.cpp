@@ -7,6 +7,7 @@
 #include "dosservices/process.h"
 #include "dosservices/tool_report.h"
 #include "dupcheck_fixture.h"
+#include "support/syslog_listener.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ class IndexedBoard : public Board {
     EXPECT_TRUE(Has(indexed.output, "Indexed 3 files: 3 indexed (2 archives)")) << indexed.output;
   }
 };
+
+const std::string kShellStub = "#!/bin/sh\necho unpacking\nexit 0\n";
 
 Members Changed(Members members, int how_many, int seed) {
   for (int i = 1; i <= how_many; ++i) {
@@ -91,6 +94,24 @@ TEST(DosZdcsTest, CopiesAndRepacksOfIndexedFilesAreFound) {
        "Some duplicates: the file is inside C:\\FILES\\UTIL.ZIP."},
       {"FRESH.TXT", [&](const fs::path& p) { WriteFile(p, "nothing like it\n"); }, 0,
        "No duplicates found."},
+      // Behind a script or any other stub the archive is found as the real tools find it: a ZIP
+      // from its end record, an ARJ or LZH archive from its first header.
+      {"STUB.ZIP",
+       [&](const fs::path& p) {
+         WriteFile(p, kShellStub + ReadFile(board / "FILES" / "UTIL.ZIP"));
+       },
+       3, "100% duplicate: all 10 members are in C:\\FILES\\UTIL.ZIP."},
+      {"STUB.ARJ",
+       [&](const fs::path& p) {
+         WriteFile(p, kShellStub + ReadFile(board / "FILES" / "GAMES.ARJ"));
+       },
+       3, "100% duplicate: all 10 members are in C:\\FILES\\GAMES.ARJ."},
+      {"STUB.LZH",
+       [&](const fs::path& p) {
+         MakeArchive(Format::kLzh2, util, p);
+         WriteFile(p, kShellStub + ReadFile(p));
+       },
+       3, "100% duplicate: all 10 members are in C:\\FILES\\UTIL.ZIP."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +170,63 @@ TEST(DosZdcsTest, IndexingAgainReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   EXPECT_TRUE(Has(stats.output, "files: 0 (0 archives")) << stats.output;
 }
 
+// Poisoned: a ZIP of other bytes, of the same names and sizes as `release`, whose central
+// directory claims the release's CRCs while its local headers tell the truth, so that unzip's
+// test (which goes by the local headers) passes it.
+void MakePoisoned(const Members& release, const fs::path& archive) {
+  Members junk;
+  int seed = 900;
+  for (const auto& [name, data] : release) junk[name] = dupcheck_test::Content(++seed, data.size());
+  MakeArchive(Format::kZip, junk, archive);
+  std::string bytes = ReadFile(archive);
+  for (std::size_t p = bytes.find(std::string_view("PK\1\2", 4)); p != std::string::npos;
+       p = bytes.find(std::string_view("PK\1\2", 4), p + 4)) {
+    const std::size_t name_length =
+        static_cast<std::uint8_t>(bytes[p + 28]) | (static_cast<std::uint8_t>(bytes[p + 29]) << 8);
+    const std::uint32_t crc = dos::Crc32(release.at(bytes.substr(p + 46, name_length)));
+    for (int i = 0; i < 4; ++i) bytes[p + 16 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+  }
+  WriteFile(archive, bytes);
+  ASSERT_EQ(testing_support::RunTool(archive.parent_path(), {"unzip", "-tqq", archive.string()}),
+            0);
+}
+
+TEST(DosZdcsTest, AnArchiveWhoseHeadersDisagreeIsNeverIndexed) {
+  Board board;
+  testing_support::SyslogListener log(board / "log.sock");
+  ScopedEnv syslog("DOSSYSLOG", log.path().string());
+  const Members release = dupcheck_test::TenMembers(5);
+
+  // Indexing the board's files leaves it out, with a line in the system log.
+  MakePoisoned(release, board / "FILES" / "EARLY.ZIP");
+  const RunResult indexed = board.Run({"--index", "C:\\FILES"});
+  EXPECT_EQ(indexed.code, 0) << indexed.output;
+  EXPECT_TRUE(Has(indexed.output, "1 archives left out (their headers disagree)"))
+      << indexed.output;
+
+  // Checked as an upload, it counts as new and is not added.
+  MakePoisoned(release, board / "UPLOAD" / "POISON.ZIP");
+  const RunResult poison = board.Run({"C:\\UPLOAD\\POISON.ZIP", "UPLOAD"});
+  EXPECT_EQ(poison.code, 0) << poison.output;
+  EXPECT_TRUE(Has(poison.output, "not checked, the archive's headers disagree")) << poison.output;
+
+  // The real release that comes later is no duplicate of either; posted, it joins the index.
+  MakeArchive(Format::kZip, release, board / "UPLOAD" / "REAL.ZIP");
+  const RunResult real = board.Run({"C:\\UPLOAD\\REAL.ZIP", "UPLOAD"});
+  EXPECT_EQ(real.code, 0) << real.output;
+  EXPECT_TRUE(Has(real.output, "No duplicates: none of 10 members known.")) << real.output;
+  fs::copy_file(board / "UPLOAD" / "REAL.ZIP", board / "UPLOAD" / "AGAIN.ZIP");
+  EXPECT_EQ(board.Run({"C:\\UPLOAD\\AGAIN.ZIP"}).code, 3);
+
+  std::vector<std::string> lines = log.Lines();
+  std::string logged;
+  for (const std::string& line : lines) logged += line + "\n";
+  EXPECT_TRUE(Has(logged, "dos-zdcs")) << logged;
+  EXPECT_TRUE(Has(logged, "not indexed: " + (board / "FILES" / "EARLY.ZIP").string() + ": member "))
+      << logged;
+  EXPECT_TRUE(Has(logged, "not indexed: " + (board / "UPLOAD" / "POISON.ZIP").string())) << logged;
+}
+
 TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
   IndexedBoard board;
   const std::string zip = ReadFile(board / "FILES" / "UTIL.ZIP");
@@ -183,7 +261,7 @@ TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
       {"cap that is no number",
        {"C:\\FILES\\UTIL.ZIP"},
        {{"SIFT_EXTRACT_LIMIT", "50M"}},
-       "SIFT_EXTRACT_LIMIT must be a number of bytes"},
+       "SIFT_EXTRACT_LIMIT=50M is not a whole number above 0"},
       {"no arguments", {}, {}, "no file named"},
       {"a word other than UPLOAD", {"C:\\FILES\\UTIL.ZIP", "DOWNLOAD"}, {}, "the word UPLOAD"},
       {"unknown option", {"--purge"}, {}, "unknown option --purge"},

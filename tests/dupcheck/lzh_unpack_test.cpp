@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "dosservices/extract_limit.h"
 #include "dupcheck_fixture.h"
 #include "support/childscript.h"
 
@@ -22,11 +23,11 @@ TEST(LzhUnpackTest, RealAdapterGivesEachMembersCrc32) {
   fs::create_directory(dir / "TMP");
   const dupcheck_test::Members members = dupcheck_test::TenMembers();
   dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh1, members, dir / "A.LZH");
-  const dupcheck::MemberListing listing =
+  const archives::MemberListing listing =
       dupcheck::UnpackLzhMembers(dir / "A.LZH", {testing_support::BinPath("dos-lha"), 1 << 20});
   ASSERT_TRUE(listing.ok()) << listing.error;
   ASSERT_EQ(listing.members.size(), members.size());
-  for (const dupcheck::ListedMember& m : listing.members) {
+  for (const archives::ListedMember& m : listing.members) {
     SCOPED_TRACE(m.name);
     // The LZH writer stores level-0/1 names of DOS origin in lower case.
     std::string name = m.name;
@@ -62,16 +63,46 @@ TEST(LzhUnpackTest, CapFailuresAndLinksLeftByTheAdapter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     WriteScript(dir / "fake-lha", c.script);
-    const dupcheck::MemberListing listing =
+    const archives::MemberListing listing =
         dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "fake-lha", 3000});
     EXPECT_EQ(listing.ok(), c.ok) << listing.error;
     EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
     EXPECT_EQ(listing.members.size(), c.members);
     EXPECT_TRUE(fs::is_empty(dir / "TMP"));
   }
-  const dupcheck::MemberListing missing =
+  const archives::MemberListing missing =
       dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "no-such-lha", 3000});
   EXPECT_NE(missing.error.find("LZH unpacker not found"), std::string::npos);
+}
+
+// Without SIFT_EXTRACT_LIMIT an archive is held to the cap the adapters give it: 100 times its
+// size, at least 64 MiB. Zeros pack into about a thousandth of their size: 10 MiB of them unpack
+// under the floor, 80 MiB are past it.
+TEST(LzhUnpackTest, DefaultCapIsTheAdaptersRule) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", (dir / "TMP").string());
+  ScopedEnv unset("SIFT_EXTRACT_LIMIT", std::nullopt);
+  fs::create_directory(dir / "TMP");
+  const struct {
+    std::size_t zeros_bytes;
+    bool ok;
+    const char* reason;
+  } cases[] = {
+      {10u << 20, true, ""},
+      {80u << 20, false, "dos-lha exit code 102"},  // the adapter stopped at the cap
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zeros_bytes);
+    const fs::path archive = dir / ("Z" + std::to_string(c.zeros_bytes) + ".LZH");
+    dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh2,
+                               {{"ZEROS.DAT", std::string(c.zeros_bytes, '\0')}}, archive);
+    ASSERT_LT(fs::file_size(archive), 100000u);
+    const archives::MemberListing listing = dupcheck::UnpackLzhMembers(
+        archive, {testing_support::BinPath("dos-lha"), dos::LargestExtractLimitBytes()});
+    EXPECT_EQ(listing.ok(), c.ok) << listing.error;
+    EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
+    EXPECT_TRUE(fs::is_empty(dir / "TMP"));
+  }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class BoardFileLinks : public ::testing::Test {
     run_.upload.name = "FILE.ZIP";
     run_.upload.path = run_.upload.spec = "C:\\UP\\FILE.ZIP";
     run_.upload.extension = "ZIP";
-    run_.outcome.zip = true;
+    run_.outcome.archive = archives::ArchiveKind::kZip;
     run_.outcome.newest_date = "05-06-1995";
     run_.outcome.oldest_date = "03-04-1993";
     run_.outcome.fail_reason = "Archive failed CRC or AV checking!";

@@ -54,9 +54,11 @@ class RealArchiveFixture : public ::testing::Test {
     }
     ASSERT_EQ(testing_support::RunTool(tmp_ / "SRC", argv), 0) << kind.extension;
     run_.outcome = {};
-    run_.outcome.zip = kind.extension == std::string_view("ZIP");
-    run_.outcome.lzh = kind.extension == std::string_view("LZH");
-    run_.outcome.arj = kind.extension == std::string_view("ARJ");
+    const std::string_view extension = kind.extension;
+    run_.outcome.archive = extension == "ZIP"   ? archives::ArchiveKind::kZip
+                           : extension == "LZH" ? archives::ArchiveKind::kLzh
+                           : extension == "ARJ" ? archives::ArchiveKind::kArj
+                                                : archives::ArchiveKind::kNone;
     run_.upload.name = std::string("FILE.") + kind.extension;
     run_.upload.path = "C:\\UP\\" + run_.upload.name;
     run_.upload.spec = run_.upload.path;

@@ -90,7 +90,7 @@ class RejectUploadTest : public ::testing::Test {
     run->config.faildir = "C:\\FAIL";
     run->config.sshellpath = "C:\\BIN\\RUNNER";
     run->config.delfpath = "C:\\BIN\\DELF";
-    run->outcome.zip = true;
+    run->outcome.archive = archives::ArchiveKind::kZip;
     run->outcome.newest_date = "03-05-1994";
     run->outcome.trashcan_entry = "ADULT";
     run->outcome.duplicate_result = 2;

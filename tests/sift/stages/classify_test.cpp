@@ -11,21 +11,21 @@
 
 namespace {
 
-using sift::ArchiveType;
+using archives::ArchiveKind;
 using sift::UploadKind;
 
 TEST(SelfExtractorTypeTest, SignaturesInTheirOrderAndInAnyCase) {
   struct Case {
     std::string bytes;
-    ArchiveType type;
+    ArchiveKind type;
   };
   const std::vector<Case> cases = {
-      {std::string("MZ\x90\0 PKWARE Inc. sfx", 20), ArchiveType::kZip},
-      {"MZ lha's sfx 2.13", ArchiveType::kLzh},
-      {"MZ....RJSX", ArchiveType::kArj},
-      {"MZ rjsx and PKWARE INC.", ArchiveType::kZip},  // ZIP is looked for first
-      {"MZ plain program", ArchiveType::kNone},
-      {"", ArchiveType::kNone},
+      {std::string("MZ\x90\0 PKWARE Inc. sfx", 20), ArchiveKind::kZip},
+      {"MZ lha's sfx 2.13", ArchiveKind::kLzh},
+      {"MZ....RJSX", ArchiveKind::kArj},
+      {"MZ rjsx and PKWARE INC.", ArchiveKind::kZip},  // ZIP is looked for first
+      {"MZ plain program", ArchiveKind::kNone},
+      {"", ArchiveKind::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -155,9 +155,9 @@ TEST_F(ClassifyTest, KindsByExtensionListAndSignature) {
 
     EXPECT_EQ(sift::ClassifyUpload(run_), c.kind);
     EXPECT_EQ(run_.upload.extension, c.extension_after);
-    EXPECT_EQ(run_.outcome.zip, c.zip);
-    EXPECT_EQ(run_.outcome.lzh, c.lzh);
-    EXPECT_EQ(run_.outcome.arj, c.arj);
+    EXPECT_EQ(run_.outcome.archive == ArchiveKind::kZip, c.zip);
+    EXPECT_EQ(run_.outcome.archive == ArchiveKind::kLzh, c.lzh);
+    EXPECT_EQ(run_.outcome.archive == ArchiveKind::kArj, c.arj);
     EXPECT_EQ(run_.outcome.self_extracting, c.self_extracting);
     const bool untested = c.kind == UploadKind::kUntestedAccept;
     EXPECT_EQ(run_.outcome.untested_accept, untested);

@@ -45,9 +45,10 @@ TEST_F(IntegrityTest, UnpackCommandPerTypeByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type + " " + c.unzipparms);
-    run_.outcome.zip = c.type == "ZIP";
-    run_.outcome.lzh = c.type == "LZH";
-    run_.outcome.arj = c.type == "ARJ";
+    run_.outcome.archive = c.type == "ZIP"   ? archives::ArchiveKind::kZip
+                           : c.type == "LZH" ? archives::ArchiveKind::kLzh
+                           : c.type == "ARJ" ? archives::ArchiveKind::kArj
+                                             : archives::ArchiveKind::kNone;
     run_.config.unzipparms = c.unzipparms;
     const sift::ToolCall call = sift::UnpackCommand(run_);
     EXPECT_EQ(call.step_code, c.step_code);
@@ -78,7 +79,7 @@ TEST_F(IntegrityTest, ResultsJudgedAfterTheToolFaultRange) {
       {"C:\\BIN\\NOSUCH", 1, std::nullopt, "sshellpath= C:\\BIN\\NOSUCH"},
   };
   Write("NODE/SIFT.DIR/MEMBER.TXT", "x");
-  run_.outcome.zip = true;
+  run_.outcome.archive = archives::ArchiveKind::kZip;
   run_.config.unzippath = "C:\\BIN\\UNZIP";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runner + " " + std::to_string(c.exit_code));
@@ -102,7 +103,7 @@ TEST_F(IntegrityTest, ResultsJudgedAfterTheToolFaultRange) {
 }
 
 TEST_F(IntegrityTest, NothingUnpackedEndsInTheErrorReport) {
-  run_.outcome.arj = true;
+  run_.outcome.archive = archives::ArchiveKind::kArj;
   EXPECT_THROW(sift::TestIntegrity(run_), sift::RunAbort);
   EXPECT_EQ(run_.step_code, step::kNothingUnpacked);
 }

@@ -139,10 +139,10 @@ TEST(ExpandMacrosTest, OutsideEvidenceIsNeverExpandedFurther) {
 }
 
 TEST(MacroTypeTest, ArchiveTypeOrExtension) {
-  EXPECT_EQ(sift::MacroType(true, false, false, "EXE"), "PKZIP");  // a self-extracting ZIP
-  EXPECT_EQ(sift::MacroType(false, true, false, "ARJ"), "ARJ");
-  EXPECT_EQ(sift::MacroType(false, false, true, "LZH"), "LHA");
-  EXPECT_EQ(sift::MacroType(false, false, false, "TXT"), ".TXT");
+  EXPECT_EQ(sift::MacroType(archives::ArchiveKind::kZip, "EXE"), "PKZIP");  // a self-extracting ZIP
+  EXPECT_EQ(sift::MacroType(archives::ArchiveKind::kArj, "ARJ"), "ARJ");
+  EXPECT_EQ(sift::MacroType(archives::ArchiveKind::kLzh, "LZH"), "LHA");
+  EXPECT_EQ(sift::MacroType(archives::ArchiveKind::kNone, "TXT"), ".TXT");
 }
 
 TEST(MacroCodesTest, NoCurrentCodeHoldsAnOldOne) {

@@ -2,15 +2,12 @@
 
 #include <cstdio>
 
+#include "dosservices/control_characters.h"
+
 namespace adapters {
 
 std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if ((byte < 32 && c != '\t' && c != '\n' && c != '\r') || byte == 127) c = ' ';
-  }
-  return out;
+  return dos::BlankControlCharacters(text, dos::kLayoutControls);
 }
 
 void EchoToolOutput(std::string_view text) {

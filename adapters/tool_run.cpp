@@ -16,6 +16,7 @@
 #include "adapters/run_adapter.h"
 #include "adapters/tool_codes.h"
 #include "dosservices/extract_limit.h"
+#include "dosservices/trim.h"
 
 namespace adapters {
 
@@ -87,11 +88,10 @@ std::string LastLine(std::string_view transcript) {
     std::size_t end = transcript.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = transcript.size();
     std::string_view line = transcript.substr(at, end - at);
-    if (line.find_first_not_of(" \t") != std::string_view::npos) last = std::string(line);
+    if (!dos::Trim(line, dos::kBlankOrTab).empty()) last = std::string(line);
     at = end + 1;
   }
-  const std::size_t first = last.find_first_not_of(" \t");
-  if (first != std::string::npos) last.erase(0, first);
+  last = std::string(dos::TrimLeading(last, dos::kBlankOrTab));
   if (last.size() > 160) last = last.substr(0, 157) + "...";
   return Printable(last);
 }

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "dosservices/doserror.h"
+#include "dosservices/write_all.h"
+
 namespace adapters {
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
@@ -31,17 +34,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const int error = put < 0 ? errno : EIO;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    at += static_cast<std::size_t>(put);
+  errno = 0;
+  if (dos::WriteAll(fd, bytes) != dos::kOk) {
+    const int error = errno != 0 ? errno : EIO;  // a write that took nothing sets no errno
+    ::close(fd);
+    errno = error;
+    return false;
   }
   if (::close(fd) != 0) return false;  // errno says why (a delayed write error)
   return true;

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "dosservices/strlib.h"
+#include "dosservices/write_all.h"
 
 namespace dos {
 
@@ -88,30 +89,15 @@ bool TranslatesFor(int fd) {
   return isatty(fd) == 1 && LocaleIsUtf8();
 }
 
-// WriteAll: writes every byte; loops because a terminal or pipe may take fewer bytes than
-// offered, or be non-blocking. Gives up silently when the descriptor fails: a console that is
-// gone must not end the run.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, 5000) <= 0) return;
-    } else {
-      return;
-    }
-  }
-}
+// A terminal or pipe may be non-blocking: a stalled one is waited for this long at a time.
+constexpr int kConsoleStallWaitMs = 5000;
 
+// Gives up silently when the descriptor fails: a console that is gone must not end the run.
 void WriteTranslated(int fd, std::string_view cp437) {
   if (TranslatesFor(fd)) {
-    WriteAll(fd, Cp437ToUtf8(cp437));
+    WriteAll(fd, Cp437ToUtf8(cp437), kConsoleStallWaitMs);
   } else {
-    WriteAll(fd, cp437);
+    WriteAll(fd, cp437, kConsoleStallWaitMs);
   }
 }
 

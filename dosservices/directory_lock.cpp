@@ -20,6 +20,7 @@
 #include "dosservices/dospath.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
+#include "dosservices/write_all.h"
 
 namespace dos {
 
@@ -86,12 +87,7 @@ int WriteStamp(int dir_fd, std::string_view stamp_name, std::string_view text) {
   Descriptor stamp(
       openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!stamp.ok()) return ErrnoToDos(errno);
-  while (!text.empty()) {
-    const ssize_t n = write(stamp.get(), text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? ErrnoToDos(errno) : kDiskFull;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (const int error = WriteAll(stamp.get(), text); error != kOk) return error;
   // A delayed write error shows up at the close.
   return close(stamp.release()) == 0 ? kOk : ErrnoToDos(errno);
 }

@@ -17,6 +17,7 @@
 #include "dosservices/dospath.h"
 #include "dosservices/drive_bounds.h"
 #include "dosservices/staging_dir.h"
+#include "dosservices/write_all.h"
 
 namespace dos {
 
@@ -165,20 +166,7 @@ std::string DosFile::ReadAll() {
 
 int DosFile::Write(std::string_view bytes) {
   if (fd_ < 0) return kInvalidHandle;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  // write() may take fewer bytes than given (signals, a nearly full disk): keep writing.
-  while (left > 0) {
-    ssize_t n = write(fd_, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoToDos(errno);
-    }
-    if (n == 0) return kDiskFull;
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return kOk;
+  return WriteAll(fd_, bytes);
 }
 
 int DosFile::AppendWhole(std::string_view bytes) {
@@ -347,16 +335,7 @@ class TempBeside {
     return kAccessDenied;
   }
 
-  int WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return ErrnoToDos(errno);
-      if (n == 0) return kDiskFull;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return kOk;
-  }
+  int WriteAll(std::string_view bytes) { return dos::WriteAll(fd_, bytes); }
 
   // Finish: permission bits, owner (kept when the process may), data on disk and the rename, in
   // the order asked for.

@@ -13,7 +13,9 @@
 
 #include "dosservices/doserror.h"
 #include "dosservices/path_text.h"
+#include "dosservices/path_within.h"
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 
 namespace dos {
 
@@ -46,8 +48,7 @@ std::vector<DriveEntry> DriveEntries() {
     const std::size_t end = text.find(';');
     std::string_view entry = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    entry = Trim(entry);
     if (entry.empty()) continue;
     const char letter = UpperChar(entry[0]);
     if (entry.size() < 3 || entry[1] != '=' || letter < 'A' || letter > 'Z') {
@@ -83,17 +84,6 @@ DriveTable ReadDrives() {
   return WithHostRootC(MappedDrives(DriveEntries()));
 }
 
-// Number of leading components of `path` that equal `root`'s, or -1 when root is no prefix.
-int PrefixDepth(const fs::path& root, const fs::path& path) {
-  auto r = root.begin();
-  auto p = path.begin();
-  int depth = 0;
-  for (; r != root.end(); ++r, ++p, ++depth) {
-    if (p == path.end() || *p != *r) return -1;
-  }
-  return depth;
-}
-
 struct DriveHit {
   int letter = -1;  // 0 = A
   fs::path root;    // the form of the root that matched (as written or canonical)
@@ -108,8 +98,10 @@ DriveHit FindDrive(const DriveTable& drives, const fs::path& path) {
     std::error_code ec;
     fs::path real = fs::canonical(*drives[i], ec);
     for (const fs::path& form : {*drives[i], ec ? *drives[i] : real}) {
-      int depth = PrefixDepth(form, path);
-      if (depth > best.depth) best = DriveHit{i, form, depth};
+      const std::optional<std::size_t> depth = DepthWithin(path, form);
+      if (depth && static_cast<int>(*depth) > best.depth) {
+        best = DriveHit{i, form, static_cast<int>(*depth)};
+      }
     }
   }
   return best;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dosservices/directory_info.h"
+#include "dosservices/path_within.h"
 
 namespace dos {
 
@@ -30,15 +31,6 @@ fs::path Reached(fs::path path) {
 }
 
 }  // namespace
-
-bool IsWithin(const fs::path& inner, const fs::path& outer) {
-  auto o = outer.begin();
-  auto i = inner.begin();
-  for (; o != outer.end(); ++o, ++i) {
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
-}
 
 std::optional<LinkEscape> LinkOutsideDrives(const fs::path& host) {
   const std::vector<fs::path> roots = CanonicalDriveRoots();

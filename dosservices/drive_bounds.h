@@ -20,10 +20,6 @@
 
 namespace dos {
 
-// IsWithin: whether `inner` is `outer` or lies below it, component by component (both
-// canonical host paths: "/srv/bbs2" is not within "/srv/bbs").
-bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
-
 // A name that leads out of the mapped drives through a symbolic link.
 struct LinkEscape {
   std::filesystem::path link;    // the host path as named

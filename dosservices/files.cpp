@@ -17,7 +17,8 @@
 #include "dosservices/crc32.h"
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
-#include "dosservices/drive_bounds.h"
+#include "dosservices/path_within.h"
+#include "dosservices/write_all.h"
 
 namespace dos {
 
@@ -76,21 +77,6 @@ bool OwnerWritable(const struct stat& st) {
   return (st.st_mode & S_IWUSR) != 0;
 }
 
-int WriteAll(int fd, const char* data, std::size_t length) {
-  // write() may take fewer bytes than asked (signals, nearly full disk): loop until done.
-  while (length > 0) {
-    ssize_t n = write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoToDos(errno);
-    }
-    if (n == 0) return kDiskFull;
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return kOk;
-}
-
 // Copies the rest of `in` to `out`: the kernel's own copy first (no trip through user
 // memory, a reflink where the file system can), blocks of 16 KiB through a buffer where it
 // cannot. Some pseudo file systems answer 0 at once for a file that has data, so a copy that
@@ -125,7 +111,8 @@ int CopyData(int in, int out) {
       return ErrnoToDos(errno);
     }
     if (n == 0) return kOk;
-    if (int error = WriteAll(out, block, static_cast<std::size_t>(n)); error != kOk) return error;
+    const std::string_view taken(block, static_cast<std::size_t>(n));
+    if (int error = WriteAll(out, taken); error != kOk) return error;
   }
 }
 

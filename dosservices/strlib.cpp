@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "dosservices/trim.h"
+
 namespace dos {
 
 namespace {
-bool IsBlankCode(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -74,12 +72,8 @@ std::string CenterText(std::string_view text, int width) {
 }
 
 std::string TrimBlanks(std::string_view text, int flags) {
-  if (flags & 1) {
-    while (!text.empty() && IsBlankCode(text.front())) text.remove_prefix(1);
-  }
-  if (flags & 2) {
-    while (!text.empty() && IsBlankCode(text.back())) text.remove_suffix(1);
-  }
+  if (flags & 1) text = TrimLeading(text, kBlankCodes);
+  if (flags & 2) text = TrimTrailing(text, kBlankCodes);
   return std::string(text);
 }
 

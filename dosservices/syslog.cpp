@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/process.h"
 
 namespace dos {
@@ -65,10 +66,7 @@ std::string SyslogDatagram(std::string_view ident, LogPriority priority, std::st
   }
   out += ident;
   out += "[" + std::to_string(pid) + "]: ";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 32 || byte == 127 ? ' ' : c;
-  }
+  out += BlankControlCharacters(text);
   return out;
 }
 

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "dosservices/control_characters.h"
+#include "dosservices/write_all.h"
+
 namespace dos {
 
 std::string_view ToolFaultMeaning(int code) {
@@ -47,21 +50,12 @@ void WriteToolReport(std::string_view kind, std::string_view text) {
   if (path == nullptr || *path == '\0') return;
   std::string line(kind);
   line += ": ";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    line += byte < 32 || byte == 127 ? ' ' : c;
-  }
+  line += BlankControlCharacters(text);
   line += '\n';
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;
   // One write of one line: O_APPEND keeps lines of several writers whole.
-  std::size_t at = 0;
-  while (at < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + at, line.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    at += static_cast<std::size_t>(n);
-  }
+  WriteAll(fd, line);
   ::close(fd);
 }
 

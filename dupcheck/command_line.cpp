@@ -1,6 +1,7 @@
 #include "dupcheck/command_line.h"
 
 #include "dosservices/console.h"
+#include "dosservices/control_characters.h"
 #include "dosservices/strlib.h"
 #include "dupcheck/sysop_commands.h"
 #include "dupcheck/upload_check.h"
@@ -11,7 +12,7 @@ namespace {
 
 int Usage(std::string_view why) {
   ReportFault(why);
-  dos::ConsoleWrite("Duplicate check failed: " + Printable(why) +
+  dos::ConsoleWrite("Duplicate check failed: " + dos::BlankControlCharacters(why) +
                     ".\nusage: dos-zdcs PATH [UPLOAD] | --index DIR... | --forget PATH... | "
                     "--stats\n");
   return kExitInternalError;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dosservices/control_characters.h"
 #include "dupcheck/upload_check.h"
 
 namespace dupcheck {
@@ -15,8 +16,8 @@ std::string IndexFaultLine(const IndexAddress& index, std::string_view why) {
           ? "check the server and the role that SIFT_DUPINDEX names (see dos-zdcs(1))"
           : "set SIFT_DUPINDEX to a file in a directory the board's user may write (see "
             "dos-zdcs(1))";
-  return "dos-zdcs: duplicate index " + Printable(shown) + " cannot be used: " + Printable(why) +
-         "; " + way_out;
+  return "dos-zdcs: duplicate index " + dos::BlankControlCharacters(shown) +
+         " cannot be used: " + dos::BlankControlCharacters(why) + "; " + way_out;
 }
 
 void ReportIndexFault(const IndexAddress& index, std::string_view why) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "dosservices/console.h"
+#include "dosservices/control_characters.h"
 #include "dosservices/dospath.h"
 #include "dupcheck/content_index.h"
 #include "dupcheck/indexer.h"
@@ -21,7 +22,7 @@ void Say(const std::string& line) {
 
 int Fail(std::string_view reason) {
   ReportFault(reason);
-  Say("Duplicate check failed: " + Printable(reason) + ".");
+  Say("Duplicate check failed: " + dos::BlankControlCharacters(reason) + ".");
   return kExitInternalError;
 }
 
@@ -110,7 +111,7 @@ int RunStats(const Settings& settings) {
     read.Commit();
     // A file by its DOS path when a drive maps it; a server by its URI without the password.
     const std::string where = settings.index.on_server()
-                                  ? Printable(Shown(settings.index))
+                                  ? dos::BlankControlCharacters(Shown(settings.index))
                                   : DisplayPath(settings.index.file.string());
     Say("Index " + where + (index->read_only() ? " (read-only)" : ""));
     Say("  files: " + std::to_string(stats.files) + " (" + std::to_string(stats.archives) +

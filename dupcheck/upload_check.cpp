@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/dospath.h"
 #include "dosservices/syslog.h"
 #include "dosservices/tool_report.h"
@@ -22,7 +23,7 @@ namespace {
 
 CheckOutcome Failed(std::string_view reason) {
   return {kExitInternalError,
-          "Duplicate check failed: " + Printable(reason) + ".",
+          "Duplicate check failed: " + dos::BlankControlCharacters(reason) + ".",
           std::string(reason),
           {}};
 }
@@ -87,18 +88,9 @@ void ReportOutcome(const CheckOutcome& outcome) {
   }
 }
 
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = ' ';
-  }
-  return out;
-}
-
 std::string DisplayPath(std::string_view host_path) {
   std::optional<std::string> dos_path = dos::HostToDosPath(fs::path(host_path));
-  return Printable(dos_path ? *dos_path : std::string(host_path));
+  return dos::BlankControlCharacters(dos_path ? *dos_path : std::string(host_path));
 }
 
 CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,

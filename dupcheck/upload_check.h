@@ -53,7 +53,4 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted, const 
 // control characters shown as blanks.
 std::string DisplayPath(std::string_view host_path);
 
-// Printable: text with control characters (0-31, 127) replaced by blanks.
-std::string Printable(std::string_view text);
-
 }  // namespace dupcheck

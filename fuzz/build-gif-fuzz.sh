@@ -11,6 +11,6 @@ clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -I"$root" \
   "$here/gif_walk_fuzz.cpp" \
   "$root/pixspec/gif_walk.cpp" "$root/pixspec/gif_reader.cpp" "$root/pixspec/text_format.cpp" \
-  "$root/dosservices/crc32.cpp" \
+  "$root/dosservices/crc32.cpp" "$root/dosservices/control_characters.cpp" \
   -o "$out"
 echo "built $out"

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   bool make_private = (control & 0x10) != 0;
-  pixspec::InsertResolution(lines, resolution, control & 0x07, make_private);
+  pixspec::InsertResolution(lines, resolution,
+                            static_cast<pixspec::ResolutionPosition>(control & 0x07), make_private);
   // Every line but the last is wrapped to 46 columns at most (a 46-character line stays).
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].size() > 46) std::abort();

@@ -13,7 +13,7 @@
 #include "dosservices/crc32.h"
 #include "pixspec/gif_reader.h"
 #include "pixspec/gif_walk.h"
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace {
 
@@ -46,19 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t extracted = 0;
   pixspec::WalkSettings settings;
-  settings.showDetail = (control & 0x80) != 0;
-  settings.extensionData = [&](std::string_view bytes) { extracted += bytes.size(); };
+  settings.show_detail = (control & 0x80) != 0;
+  settings.extension_data = [&](std::string_view bytes) { extracted += bytes.size(); };
   DiscardSink sink;
   const pixspec::GifFacts facts = pixspec::WalkGif(reader, settings, sink);
 
-  if (facts.result != 0 && facts.result != -1 && facts.result != -2) std::abort();
+  if (facts.result == pixspec::GifResult::kNotFound) std::abort();
   if (extracted > file.size()) std::abort();
-  if (facts.result == 0) {
-    if (facts.imageSize <= 0 || static_cast<std::size_t>(facts.imageSize) > file.size())
+  if (facts.result == pixspec::GifResult::kValid) {
+    if (facts.image_size <= 0 || static_cast<std::size_t>(facts.image_size) > file.size())
       std::abort();
-    if (!facts.imageCrc) std::abort();
-    const std::string_view image = file.substr(0, static_cast<std::size_t>(facts.imageSize));
-    if (*facts.imageCrc != dos::Crc32(image)) std::abort();
+    if (!facts.image_crc) std::abort();
+    const std::string_view image = file.substr(0, static_cast<std::size_t>(facts.image_size));
+    if (*facts.image_crc != dos::Crc32(image)) std::abort();
     if (file[image.size() - 1] != ';') std::abort();
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "msgbase/message_text.h"
 
+#include "dosservices/trim.h"
 #include "msgbase/record.h"
 
 namespace msgbase {
@@ -16,8 +17,7 @@ std::string TextToRecords(std::string_view text) {
 }
 
 std::string RecordsToText(std::string_view records) {
-  const std::size_t end = records.find_last_not_of(' ');
-  records = end == std::string_view::npos ? std::string_view() : records.substr(0, end + 1);
+  records = dos::TrimTrailing(records);
   std::string text;
   text.reserve(records.size());
   for (char c : records) text.push_back(c == kLineEndByte ? '\n' : c);

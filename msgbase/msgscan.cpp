@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/doserror.h"
 #include "dosservices/file_problem.h"
+#include "dosservices/trim.h"
 #include "msgbase/base_check.h"
 #include "msgbase/message_text.h"
 
@@ -16,18 +18,13 @@ constexpr std::string_view kUsage =
     "  checks a message base against its index (base.NDX); /L lists the messages first\n";
 
 // Message texts come from callers: a control byte must not reach the sysop's terminal as one.
+// Its line ends stay.
 std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c != '\n' && (byte < 32 || byte == 127)) c = ' ';
-  }
-  return shown;
+  return dos::BlankControlCharacters(text, "\n");
 }
 
 std::string Trimmed(std::string_view field) {
-  const std::size_t end = field.find_last_not_of(' ');
-  return Shown(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+  return Shown(dos::TrimTrailing(field));
 }
 
 std::string NumberText(const Mbf& number) {

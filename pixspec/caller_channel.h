@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "dosservices/serial.h"
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec {
 

@@ -26,14 +26,14 @@ std::string FileCrcText(std::string_view name) {
 
 std::string RunChecksumText(const GifFacts& facts, std::string_view gif_name,
                             std::optional<std::int64_t> file_size) {
-  if (facts.branded) return facts.brandText.substr(0, 8);
+  if (facts.branded) return facts.brand_text.substr(0, 8);
   // The walk already saw every byte up to the trailer; after trimming that is the whole file.
-  if (facts.imageCrc) {
+  if (facts.image_crc) {
     if (!file_size) {
       dos::FileSizeResult size = dos::GetFileSize(gif_name);
       if (size.error == 0) file_size = static_cast<std::int64_t>(size.size);
     }
-    if (file_size == facts.imageSize) return ChecksumText(*facts.imageCrc);
+    if (file_size == facts.image_size) return ChecksumText(*facts.image_crc);
   }
   return FileCrcText(gif_name);
 }

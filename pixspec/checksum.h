@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "pixspec/gif_walk.h"
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "pixspec/caller_channel.h"
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec {
 

@@ -1,20 +1,20 @@
 #include "pixspec/description_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "descfiles/bar_line.h"
 #include "descfiles/door_list.h"
 #include "descfiles/updesc_lines.h"
 #include "dosservices/clock.h"
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
-#include "dosservices/find.h"
 #include "dosservices/path_text.h"
 #include "dosservices/strlib.h"
 #include "dosservices/text_lines.h"
-#include "pixspec/config_file.h"
-#include "pixspec/gif_test.h"
+#include "dosservices/trim.h"
+#include "pixspec/picture_fields.h"
 #include "pixspec/text_format.h"
-#include "pixspec/upload_log.h"
 
 namespace pixspec {
 
@@ -51,61 +51,9 @@ void SplitProDoorLine(std::string_view text, DescriptionEntry& entry) {
   AddOverflowLine(entry.lines, entry.count, current);
 }
 
-std::string ProDoorEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count) {
-  std::string text = std::string(gif_name) + "\r\n" + entry.lines[0];
-  for (int i = 1; i < count; ++i) {
-    text += kProDoorLineBreak;
-    text += TrimSpaces(entry.lines[static_cast<std::size_t>(i)]);
-  }
-  text += "\r\n";
-  return text;
-}
-
 void Overwrite(std::string& line, std::size_t column, std::string_view text, std::size_t width) {
   text = text.substr(0, std::min(width, line.size() - (column - 1)));
   line.replace(column - 1, text.size(), text);
-}
-
-std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count,
-                         bool show, MessageSink& out) {
-  std::string first(78, ' ');
-  Overwrite(first, 1, ShortName(gif_name), 13);
-  // A size of 7 digits and more ("%" and the digits) runs into the blanks before the date.
-  Overwrite(first, 16, FileSizeText(gif_name), 8);
-  Overwrite(first, 24, DateText(dos::LocalNow()), 8);
-  constexpr std::size_t kPrefix = descfiles::kUpdescPrefixLength;
-  Overwrite(first, kPrefix + 1, entry.lines[0], first.size() - kPrefix);
-  std::string text = std::string(TrimTrailingSpaces(first)) + "\r\n";
-  if (show) out.ShowLine(BlankControls(first));
-  if (count > 1) {
-    for (std::size_t i = 1; i < entry.lines.size() && !entry.lines[i].empty(); ++i) {
-      const std::string line = descfiles::UpdescMoreLine(descfiles::BarLine(entry.lines[i]));
-      text += line + "\r\n";
-      if (show) out.ShowLine(BlankControls(line));
-    }
-  }
-  return text;
-}
-
-std::string ProDoor344EntryText(std::string_view gif_name, const DescriptionEntry& entry, bool show,
-                                MessageSink& out) {
-  std::vector<std::string> texts;
-  for (const std::string& line : entry.lines) {
-    if (line.empty()) break;
-    texts.push_back(line);
-  }
-  const std::vector<std::string> lines = descfiles::DoorEntryLines(gif_name, texts);
-  if (show) {
-    // The closing empty line is written, not shown.
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) out.ShowLine(BlankControls(lines[i]));
-  }
-  return dos::JoinTextLines(lines);
-}
-
-bool NamesNormalFile(std::string_view path) {
-  if (path.empty()) return false;
-  dos::FindBuffer found;
-  return dos::FindFirst(found, path, 0) == 0;
 }
 
 }  // namespace
@@ -113,7 +61,7 @@ bool NamesNormalFile(std::string_view path) {
 bool NamesPicture(std::string_view name_line, std::string_view gif_name) {
   const std::string_view picture = dos::SplitPathText(gif_name).name;
   if (picture.empty()) return false;
-  std::string_view word = TrimLeadingSpaces(name_line);
+  std::string_view word = dos::TrimLeading(name_line);
   word = word.substr(0, word.find(' '));
   return dos::EqualsIgnoringCase(dos::SplitPathText(word).name, picture);
 }
@@ -130,7 +78,7 @@ DescriptionEntry ReadProDoorEntry(std::string_view path, std::string_view gif_na
     SplitProDoorLine(has_text ? std::string_view(lines[name + 1]) : std::string_view(), entry);
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(name),
                 lines.begin() + static_cast<std::ptrdiff_t>(name + (has_text ? 2 : 1)));
-    entry.otherLines = std::move(lines);
+    entry.other_lines = std::move(lines);
     break;
   }
   return entry;
@@ -145,7 +93,7 @@ DescriptionEntry ReadPcbEntry(std::string_view path) {
     // loses nothing, and the blanks go anyway.
     constexpr std::size_t kFrom = descfiles::kUpdescPrefixLength - 1;
     const std::string_view text = line.size() > kFrom ? std::string_view(line).substr(kFrom) : "";
-    AddOverflowLine(entry.lines, entry.count, TrimLeadingSpaces(text));
+    AddOverflowLine(entry.lines, entry.count, dos::TrimLeading(text));
   }
   return entry;
 }
@@ -169,75 +117,55 @@ DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i),
                 lines.begin() + static_cast<std::ptrdiff_t>(block.end + (block.closed ? 1 : 0)));
   }
-  entry.otherLines = std::move(lines);
+  entry.other_lines = std::move(lines);
   return entry;
 }
 
-std::string DescriptionResolution(const GifFacts& facts, const TesterOptions& options) {
-  if (options.skipTest) return {};
-  std::string res = ("[" + facts.resolutionText + "]").substr(0, 16);
-  if (options.resStyle == 2) {
-    std::erase(res, '[');
-    std::erase(res, ']');
+std::string ProDoorEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count) {
+  std::string text = std::string(gif_name) + "\r\n" + entry.lines[0];
+  for (int i = 1; i < count; ++i) {
+    text += kProDoorLineBreak;
+    text += dos::Trim(entry.lines[static_cast<std::size_t>(i)]);
   }
-  return res;
+  text += "\r\n";
+  return text;
 }
 
-int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
-                      std::string_view gif_name, MessageSink& out) {
-  TesterOptions run = options;
-  if (run.node == 0) run.node = 1;
-  std::string path;
-  if (!run.descFile.empty()) {
-    path = run.descFile;
-  } else if (!run.configFile.empty()) {
-    path = ConfigDescriptionPath(run);
-  } else {
-    out.ShowLine("Cannot find Description File");
-    return 40;
-  }
-  if (run.showDetail) out.ShowLine(" Description File: " + BlankControls(path));
-  if (!NamesNormalFile(path)) {
-    out.ShowLine("Cannot find Description File");
-    return 40;
-  }
-  out.ShowLine("");
-  out.ShowLine("Adding resolution to description");
-
-  DescriptionEntry entry;
-  if (run.bbsType == 1) entry = ReadProDoorEntry(path, gif_name);
-  if (run.bbsType == 2) entry = ReadPcbEntry(path);
-  if (run.bbsType == 3) entry = ReadProDoor344Entry(path, gif_name, out);
-  if (entry.error != 0) {
-    out.ShowLine("Cannot read Description File");
-    return 40;
-  }
-  const std::string others =
-      entry.otherLines ? dos::JoinTextLines(*entry.otherLines) : std::string();
-  if (entry.lines[0].empty()) {
-    // The ProDoor readers have taken the entry out; the file is left without it.
-    if (entry.otherLines && dos::ReplaceFile(path, others) != 0) {
-      out.ShowLine("Cannot write Description File");
+std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count,
+                         bool show, MessageSink& out) {
+  std::string first(78, ' ');
+  Overwrite(first, 1, ShortName(gif_name), 13);
+  // A size of 7 digits and more ("%" and the digits) runs into the blanks before the date.
+  Overwrite(first, 16, FileSizeText(gif_name), 8);
+  Overwrite(first, 24, DateText(dos::LocalNow()), 8);
+  constexpr std::size_t kPrefix = descfiles::kUpdescPrefixLength;
+  Overwrite(first, kPrefix + 1, entry.lines[0], first.size() - kPrefix);
+  std::string text = std::string(dos::TrimTrailing(first)) + "\r\n";
+  if (show) out.ShowLine(dos::BlankControlCharacters(first));
+  if (count > 1) {
+    for (std::size_t i = 1; i < entry.lines.size() && !entry.lines[i].empty(); ++i) {
+      const std::string line = descfiles::UpdescMoreLine(descfiles::BarLine(entry.lines[i]));
+      text += line + "\r\n";
+      if (show) out.ShowLine(dos::BlankControlCharacters(line));
     }
-    out.ShowLine("No Description Found..");
-    return 40;
   }
+  return text;
+}
 
-  bool make_private = run.forcePrivate;
-  InsertResolution(entry.lines, DescriptionResolution(facts, run), run.resPosition, make_private);
-  int count = 0;
-  for (int i = 0; i < kDescriptionLineCount; ++i) {
-    if (!entry.lines[static_cast<std::size_t>(i)].empty()) count = i + 1;
+std::string ProDoor344EntryText(std::string_view gif_name, const DescriptionEntry& entry, bool show,
+                                MessageSink& out) {
+  std::vector<std::string> texts;
+  for (const std::string& line : entry.lines) {
+    if (line.empty()) break;
+    texts.push_back(line);
   }
-  std::string text;
-  if (run.bbsType == 1) text = others + ProDoorEntryText(gif_name, entry, count);
-  if (run.bbsType == 2) text = PcbEntryText(gif_name, entry, count, run.showDetail, out);
-  if (run.bbsType == 3) text = others + ProDoor344EntryText(gif_name, entry, run.showDetail, out);
-  if (dos::ReplaceFile(path, text) != 0) {
-    out.ShowLine("Cannot write Description File");
-    return 40;
+  const std::vector<std::string> lines = descfiles::DoorEntryLines(gif_name, texts);
+  if (show) {
+    // The closing empty line is written, not shown.
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      out.ShowLine(dos::BlankControlCharacters(lines[i]));
   }
-  return 0;
+  return dos::JoinTextLines(lines);
 }
 
 }  // namespace pixspec

@@ -1,4 +1,4 @@
-// The upload's description in the board's description file, for the three formats:
+// The upload's entry in the board's description file, read and written for the three formats:
 //
 //   1 ProDoor        name line, then one line with the description lines split by byte 255
 //   2 PCBoard        the file holds this upload only: name (1-13), size (16-21), date (24-31),
@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "pixspec/description_text.h"
-#include "pixspec/gif_walk.h"
-#include "pixspec/messages.h"
-#include "pixspec/options.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec {
 
@@ -24,7 +22,7 @@ struct DescriptionEntry {
   int count = 0;  // lines filled by the reader
   // The ProDoor formats: the file's other lines once the entry is taken out; the file is to be
   // rewritten with them (and the new entry) in one piece. Empty when it stays as it is.
-  std::optional<std::vector<std::string>> otherLines;
+  std::optional<std::vector<std::string>> other_lines;
 };
 
 // NamesPicture: whether a ProDoor name line names the picture: the line's file name (its first
@@ -48,15 +46,17 @@ DescriptionEntry ReadPcbEntry(std::string_view path);
 DescriptionEntry ReadProDoor344Entry(std::string_view path, std::string_view gif_name,
                                      MessageSink& out);
 
-// DescriptionResolution: "[" resolution "]" cut to 16 characters, without brackets for /T:2;
-// empty when the test was skipped.
-std::string DescriptionResolution(const GifFacts& facts, const TesterOptions& options);
+// ProDoorEntryText: the entry's two lines with its first `count` description lines.
+std::string ProDoorEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count);
 
-// UpdateDescription: writes the resolution into the upload's description; 40 when there is no
-// description file or no description in it, or the file cannot be read or rewritten, else 0.
-// The file is replaced whole (ReplaceFile): stopped at any moment, it holds the old or the
-// new text.
-int UpdateDescription(const TesterOptions& options, const GifFacts& facts,
-                      std::string_view gif_name, MessageSink& out);
+// PcbEntryText: the whole PCBoard file for the entry (the picture's size and today's date in
+// the first line); with `show`, its lines go through `out` as well, control characters blanked.
+std::string PcbEntryText(std::string_view gif_name, const DescriptionEntry& entry, int count,
+                         bool show, MessageSink& out);
+
+// ProDoor344EntryText: the entry's lines with its closing empty line; with `show`, its lines
+// but the empty one go through `out` as well, control characters blanked.
+std::string ProDoor344EntryText(std::string_view gif_name, const DescriptionEntry& entry, bool show,
+                                MessageSink& out);
 
 }  // namespace pixspec

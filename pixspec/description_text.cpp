@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dosservices/trim.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -24,11 +25,11 @@ std::string WrapTail(std::string& line, std::size_t width) {
   std::size_t cut = width == 0 ? std::string::npos : line.rfind(' ', width - 1);
   std::string tail;
   if (cut == std::string::npos) {
-    tail = std::string(TrimSpaces(std::string_view(line).substr(width)));
-    line = std::string(TrimSpaces(std::string_view(line).substr(0, width)));
+    tail = std::string(dos::Trim(std::string_view(line).substr(width)));
+    line = std::string(dos::Trim(std::string_view(line).substr(0, width)));
   } else {
-    tail = std::string(TrimSpaces(std::string_view(line).substr(cut)));
-    line = std::string(TrimSpaces(std::string_view(line).substr(0, cut + 1)));
+    tail = std::string(dos::Trim(std::string_view(line).substr(cut)));
+    line = std::string(dos::Trim(std::string_view(line).substr(0, cut + 1)));
   }
   return tail;
 }
@@ -47,24 +48,24 @@ std::string RemoveResolutionWords(std::string line) {
       std::string rest = " " + line;
       for (std::size_t at; (at = rest.find(word)) != std::string::npos;)
         rest.erase(at, word.size());
-      line = std::string(TrimLeadingSpaces(rest));
+      line = std::string(dos::TrimLeading(rest));
     }
     p = line.find_first_of("xX", p + 1);
   }
   return line;
 }
 
-void InsertResolution(DescriptionLines& lines, std::string_view resolution, int position,
-                      bool& make_private) {
+void InsertResolution(DescriptionLines& lines, std::string_view resolution,
+                      ResolutionPosition position, bool& make_private) {
   std::string& first = lines[0];
   if (first.starts_with('/')) make_private = true;
   first.erase(0, std::min(first.find_first_not_of('/'), first.size()));
   for (std::string& line : lines) line = RemoveResolutionWords(line);
 
   const std::string res(resolution);
-  if (position == 0) {
+  if (position == ResolutionPosition::kFirstWord) {
     first = res + " " + first;
-  } else if (position == 1) {
+  } else if (position == ResolutionPosition::kEndOfFirstLine) {
     const std::size_t column = kWrapColumns + 1 - res.size();  // 1-based column of res
     if (first.size() > column) PushInFront(lines[1], WrapTail(first, column));
     // Column `column` belongs to the resolution: a line that still reaches it gives up its
@@ -73,7 +74,7 @@ void InsertResolution(DescriptionLines& lines, std::string_view resolution, int 
       PushInFront(lines[1], WrapTail(first, column - 1));
     if (first.size() < kWrapColumns + 2) first.resize(kWrapColumns + 2, ' ');
     first.replace(column - 1, res.size(), res);
-  } else if (position == 2) {
+  } else if (position == ResolutionPosition::kEndOfLastLine) {
     for (int i = 0; i + 1 < kDescriptionLineCount; ++i) {
       if (lines[static_cast<std::size_t>(i) + 1].empty()) {
         lines[static_cast<std::size_t>(i)] += " " + res;
@@ -87,10 +88,10 @@ void InsertResolution(DescriptionLines& lines, std::string_view resolution, int 
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].size() > kWrapColumns)
       PushInFront(lines[i + 1], WrapTail(lines[i], kWrapColumns + 1));
-    lines[i] = std::string(TrimSpaces(lines[i]));
+    lines[i] = std::string(dos::Trim(lines[i]));
   }
 
-  if (position == 3) {
+  if (position == ResolutionPosition::kLastLineAlone) {
     for (std::string& line : lines) {
       if (line.empty()) {
         line = res;

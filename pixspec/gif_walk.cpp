@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dosservices/control_characters.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -30,29 +31,25 @@ std::string VersionText(int version) {
 
 void ProcessExtensionData(std::string_view data, int label, const WalkSettings& settings,
                           GifFacts& facts, MessageSink& out) {
-  if (data.find("GIFLITE") != std::string_view::npos) facts.gifLite = true;
+  if (data.find("GIFLITE") != std::string_view::npos) facts.gif_lite = true;
   if (label == kCommentLabel) {
     if (data.starts_with("GB")) {
       // A branding comment shorter than 4 bytes lacks version bytes; they count as 0.
       const int major = data.size() > 2 ? static_cast<unsigned char>(data[2]) : 0;
       const int minor = data.size() > 3 ? static_cast<unsigned char>(data[3]) : 0;
       facts.branded = true;
-      facts.brandText = std::string(data.size() > 4 ? data.substr(4) : std::string_view());
-      if (settings.showDetail) {
+      facts.brand_text = std::string(data.size() > 4 ? data.substr(4) : std::string_view());
+      if (settings.show_detail) {
         out.ShowLine("GIFbranded with version " + VersionText(major * 100 + minor));
       }
-    } else if (settings.showDetail) {
+    } else if (settings.show_detail) {
       // The comment is the uploader's text on the sysop's and the caller's terminals: its
-      // escape and other control characters are shown as blanks so that they cannot act there.
-      std::string shown(data);
-      for (char& c : shown) {
-        const auto code = static_cast<unsigned char>(c);
-        if ((code < 32 && c != '\r' && c != '\n' && c != '\t') || code == 127) c = ' ';
-      }
-      out.ShowText(shown);
+      // escape and other control characters are shown as blanks so that they cannot act there;
+      // its line ends and tabs lay it out.
+      out.ShowText(dos::BlankControlCharacters(data, dos::kLayoutControls));
     }
   }
-  if (settings.extensionData) settings.extensionData(data);
+  if (settings.extension_data) settings.extension_data(data);
 }
 
 }  // namespace
@@ -67,13 +64,13 @@ GifFacts WalkGif(GifReader& reader, const WalkSettings& settings, MessageSink& o
   // The header is read in one piece: the reader only moves forward.
   const std::string head = reader.BytesAt(0, kHeaderBytes);
   if (!head.starts_with("GIF8")) {
-    facts.result = -1;
+    facts.result = GifResult::kInvalidHeader;
     return facts;
   }
   facts.signature = head.substr(0, 6);
   // A stream too short for its screen descriptor counts as an invalid header.
   if (head.size() < kHeaderBytes) {
-    facts.result = -1;
+    facts.result = GifResult::kInvalidHeader;
     return facts;
   }
   const auto byte = [&head](std::size_t i) { return static_cast<unsigned char>(head[i]); };
@@ -81,31 +78,31 @@ GifFacts WalkGif(GifReader& reader, const WalkSettings& settings, MessageSink& o
   facts.width = byte(6) + 256 * byte(7);
   facts.height = byte(8) + 256 * byte(9);
   facts.colours = 1 << ((packed & 7) + 1);
-  facts.resolutionText = ResolutionText(facts.width, facts.height, facts.colours);
+  facts.resolution_text = ResolutionText(facts.width, facts.height, facts.colours);
   if ((packed & 0x08) != 0 || byte(12) != 0) {
-    facts.result = -1;
+    facts.result = GifResult::kInvalidHeader;
     return facts;
   }
 
   std::uint64_t position = kHeaderBytes + ((packed & 0x80) != 0 ? 3u * facts.colours : 0u);
   std::int64_t image_blocks = 0;
-  int stop = 0;
-  while (stop == 0) {
+  BlockError stop = BlockError::kNone;
+  while (stop == BlockError::kNone) {
     const int block = reader.ByteAt(position);
     if (block == kTrailer) break;
     if (block == kExtension) {
-      if (settings.showDetail) out.ShowText("  Exten at*" + Number(position) + ", code =");
+      if (settings.show_detail) out.ShowText("  Exten at*" + Number(position) + ", code =");
       const int label = reader.ByteAt(position + 1);
-      if (settings.showDetail) out.ShowLine(Number(label));
+      if (settings.show_detail) out.ShowLine(Number(label));
       if (label < 0) {
-        stop = 1;
+        stop = BlockError::kAfterIntroducer;
         break;
       }
       std::uint64_t at = position + 2;
       while (true) {
         const int size = reader.ByteAt(at);
         if (size < 0) {
-          stop = 2;
+          stop = BlockError::kInExtension;
           break;
         }
         if (size == 0) {
@@ -116,12 +113,12 @@ GifFacts WalkGif(GifReader& reader, const WalkSettings& settings, MessageSink& o
         ProcessExtensionData(data, label, settings, facts, out);
         at += 1 + static_cast<std::uint64_t>(size);
         if (at > reader.Length()) {
-          stop = 2;
+          stop = BlockError::kInExtension;
           break;
         }
       }
     } else if (block == kImage) {
-      if (settings.showDetail) out.ShowLine("  Image at*" + Number(position));
+      if (settings.show_detail) out.ShowLine("  Image at*" + Number(position));
       const int descriptor = reader.ByteAt(position + 9);
       std::uint64_t at = position + 10;
       if (descriptor >= 0 && (descriptor & 0x80) != 0) at += 3u << ((descriptor & 7) + 1);
@@ -130,7 +127,7 @@ GifFacts WalkGif(GifReader& reader, const WalkSettings& settings, MessageSink& o
         const int size = reader.ByteAt(at);
         ++image_blocks;
         if (size < 0) {
-          stop = 3;
+          stop = BlockError::kInImage;
           break;
         }
         if (size == 0) {
@@ -141,17 +138,17 @@ GifFacts WalkGif(GifReader& reader, const WalkSettings& settings, MessageSink& o
       }
     } else {
       out.ShowLine("Invalid Block Type" + Number(block) + " at" + Number(position));
-      if (settings.showDetail) out.ShowLine("Processed" + Number(image_blocks) + " Image Blocks");
-      facts.result = -2;
+      if (settings.show_detail) out.ShowLine("Processed" + Number(image_blocks) + " Image Blocks");
+      facts.result = GifResult::kInvalidImage;
       return facts;
     }
   }
-  if (stop != 0) {
-    facts.result = -2;
-    out.ShowLine("Block Error =" + Number(stop));
+  if (stop != BlockError::kNone) {
+    facts.result = GifResult::kInvalidImage;
+    out.ShowLine("Block Error =" + Number(static_cast<int>(stop)));
   }
-  facts.imageSize = static_cast<std::int64_t>(position) + 1;
-  if (facts.result == 0) facts.imageCrc = reader.PrefixCrc(position + 1);
+  facts.image_size = static_cast<std::int64_t>(position) + 1;
+  if (facts.result == GifResult::kValid) facts.image_crc = reader.PrefixCrc(position + 1);
   return facts;
 }
 

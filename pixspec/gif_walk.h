@@ -1,14 +1,11 @@
 // The GIF stream walk: signature, logical screen descriptor, the header checks and the block
 // chain up to the trailer, on any byte source.
 //
-//   result  meaning            shown by the walk itself
-//    0      valid
-//   -1      invalid header     nothing
-//   -2      invalid image      "Invalid Block Type <b> at <pos>" or "Block Error = <1|2|3>"
-//   -3      file not found     nothing (TestGif only)
-//
-// Stop codes: 1 end of data after an extension introducer, 2 end of data inside an
-// extension's sub-blocks, 3 end of data inside an image's sub-blocks.
+//   result          shown by the walk itself
+//   kValid          nothing
+//   kInvalidHeader  nothing
+//   kInvalidImage   "Invalid Block Type <b> at <pos>" or "Block Error = <1|2|3>"
+//   kNotFound       nothing (TestGif only: no file to walk)
 #pragma once
 
 #include <cstdint>
@@ -18,31 +15,41 @@
 #include <string_view>
 
 #include "pixspec/gif_reader.h"
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec {
 
+enum class GifResult { kValid, kInvalidHeader, kInvalidImage, kNotFound };
+
+// Where the data ended before the trailer; the number is what "Block Error =" shows.
+enum class BlockError : int {
+  kNone = 0,
+  kAfterIntroducer = 1,  // after an extension introducer
+  kInExtension = 2,      // inside an extension's sub-blocks
+  kInImage = 3,          // inside an image's sub-blocks
+};
+
 struct GifFacts {
-  int result = 0;
+  GifResult result = GifResult::kValid;
   std::string signature;
   std::int32_t width = 0;  // 0-65535: the file's 16-bit fields are taken unsigned
   std::int32_t height = 0;
   std::int32_t colours = 0;
-  std::string resolutionText;
-  std::int64_t imageSize = 0;
-  bool gifLite = false;
+  std::string resolution_text;
+  std::int64_t image_size = 0;
+  bool gif_lite = false;
   bool branded = false;
-  std::string brandText;
-  // CRC-32 of bytes [0, imageSize) for a valid stream, gathered while walking it.
-  std::optional<std::uint32_t> imageCrc;
+  std::string brand_text;
+  // CRC-32 of bytes [0, image_size) for a valid stream, gathered while walking it.
+  std::optional<std::uint32_t> image_crc;
   // The file's size when its walk began; -1 when the stream was no file.
-  std::int64_t fileSize = -1;
+  std::int64_t file_size = -1;
 };
 
 struct WalkSettings {
-  bool showDetail = false;
+  bool show_detail = false;
   // Receives the data of every extension sub-block, unchanged (the extraction file).
-  std::function<void(std::string_view)> extensionData;
+  std::function<void(std::string_view)> extension_data;
 };
 
 // ResolutionText: width, height and colours as "640x480x256" (fields of 4, 4 and 3 characters

@@ -1,5 +1,6 @@
 #include "pixspec/options.h"
 
+#include "dosservices/trim.h"
 #include "pixspec/text_format.h"
 
 namespace pixspec {
@@ -22,15 +23,15 @@ std::int32_t TakeMinimumPart(std::string& text) {
 void ApplyMinimum(TesterOptions& options, std::string_view text) {
   std::string rest(text);
   rest += "X0X0X0X";
-  options.minWidth = TakeMinimumPart(rest);
-  options.minHeight = TakeMinimumPart(rest);
-  options.minColours = TakeMinimumPart(rest);
+  options.min_width = TakeMinimumPart(rest);
+  options.min_height = TakeMinimumPart(rest);
+  options.min_colours = TakeMinimumPart(rest);
 }
 
 }  // namespace
 
 std::string NextToken(std::string& text) {
-  std::string_view trimmed = TrimSpaces(text);
+  std::string_view trimmed = dos::Trim(text);
   if (trimmed.empty()) {
     text.clear();
     return {};
@@ -45,7 +46,7 @@ std::string NextToken(std::string& text) {
 void ApplyToken(TesterOptions& options, std::string_view token) {
   if (token.empty()) return;
   if (token.front() != '/') {
-    options.gifName = std::string(token);
+    options.gif_name = std::string(token);
     return;
   }
   const std::string_view rest = token.substr(1);
@@ -53,27 +54,30 @@ void ApplyToken(TesterOptions& options, std::string_view token) {
   const std::string_view after = rest.size() >= 2 ? rest.substr(2) : std::string_view();
 
   // Every rule is tried in turn; "/C:" matches two of them, and the second one decides.
-  if (starts("B:")) options.bbsType = LastDigit(token);
-  if (starts("C:")) options.configFile = std::string(after);
-  if (rest == "C" || rest == "C:") options.configFile = "PIXSPEC.CFG";
-  if (rest == "E") options.eraseBad = true;
-  if (rest == "Z") options.showDetail = true;
-  if (rest == "D") options.dupCheck = true;
-  if (rest == "A") options.forcePrivate = true;
-  if (starts("F:")) options.descFile = std::string(after);
-  if (starts("X:")) options.extractFile = std::string(after);
-  if (starts("L:")) options.logFile = std::string(after);
-  if (rest == "L" || rest == "L:") options.logFile = "GIFLOG";
+  if (starts("B:")) options.board_type = static_cast<BoardType>(LastDigit(token));
+  if (starts("C:")) options.config_file = std::string(after);
+  if (rest == "C" || rest == "C:") options.config_file = "PIXSPEC.CFG";
+  if (rest == "E") options.erase_bad = true;
+  if (rest == "Z") options.show_detail = true;
+  if (rest == "D") options.dup_check = true;
+  if (rest == "A") options.force_private = true;
+  if (starts("F:")) options.desc_file = std::string(after);
+  if (starts("X:")) options.extract_file = std::string(after);
+  if (starts("L:")) options.log_file = std::string(after);
+  if (rest == "L" || rest == "L:") options.log_file = "GIFLOG";
   if (starts("M:")) ApplyMinimum(options, after);
   if (starts("N:")) {
     options.node = LastDigit(token);
     if (options.node == 0) options.node = 1;
   }
-  if (starts("R:")) options.resPosition = LastDigit(token);
-  if (starts("T:")) options.resStyle = LastDigit(token);
+  if (starts("R:")) options.res_position = static_cast<ResolutionPosition>(LastDigit(token));
+  if (starts("T:")) {
+    options.res_style =
+        LastDigit(token) == 2 ? ResolutionStyle::kNoBrackets : ResolutionStyle::kBrackets;
+  }
   if (starts("P:")) options.port = LastDigit(token);
-  if (rest == "S") options.skipTest = true;
-  if (rest == "U") options.upperCase = true;
+  if (rest == "S") options.skip_test = true;
+  if (rest == "U") options.upper_case = true;
 }
 
 void ParseOptionText(TesterOptions& options, std::string text) {

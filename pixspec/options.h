@@ -12,29 +12,41 @@
 #include <string>
 #include <string_view>
 
+#include "pixspec/description_text.h"
+
 namespace pixspec {
 
+// The board whose description file /B: names. /B: takes any digit: 4-9 name no format, so the
+// description step finds no description in the file.
+enum class BoardType : int { kNone = 0, kProDoor = 1, kPcBoard = 2, kProDoor344 = 3 };
+
+// How /T: writes the resolution: /T:2 without brackets, every other digit with them.
+enum class ResolutionStyle { kBrackets, kNoBrackets };
+
+// Whether the configuration file's option line has been applied (once per run).
+enum class ConfigLine { kNotRead, kRead };
+
 struct TesterOptions {
-  std::string gifName;
-  int bbsType = 0;
-  std::string configFile;
-  bool dupCheck = false;
-  bool eraseBad = false;
-  std::string descFile;
-  std::string logFile;
-  std::int32_t minWidth = 0;
-  std::int32_t minHeight = 0;
-  std::int32_t minColours = 0;
+  std::string gif_name;
+  BoardType board_type = BoardType::kNone;
+  std::string config_file;
+  bool dup_check = false;
+  bool erase_bad = false;
+  std::string desc_file;
+  std::string log_file;
+  std::int32_t min_width = 0;
+  std::int32_t min_height = 0;
+  std::int32_t min_colours = 0;
   std::int32_t node = 0;
   int port = 0;
-  int resPosition = 1;
-  int resStyle = 0;
-  bool skipTest = false;
-  bool forcePrivate = false;
-  bool upperCase = false;  // recorded only: the description keeps the caller's case
-  std::string extractFile;
-  bool showDetail = false;
-  bool configRead = false;
+  ResolutionPosition res_position = ResolutionPosition::kEndOfFirstLine;
+  ResolutionStyle res_style = ResolutionStyle::kBrackets;
+  bool skip_test = false;
+  bool force_private = false;
+  bool upper_case = false;  // recorded only: the description keeps the caller's case
+  std::string extract_file;
+  bool show_detail = false;
+  ConfigLine config_line = ConfigLine::kNotRead;
 };
 
 // NextToken: strips blanks around `text`, cuts off its first token (the first character and

@@ -1,4 +1,4 @@
-// pixspec: tests one GIF picture (see tester_run.h for the exit codes).
+// pixspec: tests one GIF picture (see exit_code.h for the exit codes).
 #include <exception>
 #include <string>
 #include <string_view>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return *done;
   }
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  int exit_code = 1;
+  pixspec::ExitCode exit_code = pixspec::ExitCode::kRunError;
   try {
     pixspec::ConsoleOutput out;
     exit_code = pixspec::RunTester(arguments, out);
@@ -36,5 +36,5 @@ int main(int argc, char** argv) {
     dos::LocalTerminalWrite(std::string("pixspec: ") + error.what() + "\r\n");
   }
   dos::RestoreConsole();
-  return exit_code;
+  return pixspec::ExitStatus(exit_code);
 }

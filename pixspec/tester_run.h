@@ -1,25 +1,17 @@
-// One run of the GIF tester: options, the test, checksum and log, the description, erasing,
-// and the exit code.
-//
-//   exit code  meaning
-//    0         passed (or /S) and the description step, if any, succeeded
-//    1         invalid header or invalid image
-//    5         nothing to do, no file name, or no such file
-//   10         passed, but the picture has been through GIFLITE
-//   20         below the minimum resolution
-//   25         a duplicate of a picture in the upload log
-//   40         no description file, or no description in it
-//  255         the usage screen or the "CRC" command
+// One run of the GIF tester: the command line, the options from all their sources, the test of
+// the picture, the description, erasing a refused picture (/E), and the exit code
+// (exit_code.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "pixspec/console_output.h"
+#include "pixspec/exit_code.h"
 
 namespace pixspec {
 
-// RunTester: runs the tester on its command-line arguments and returns the exit code.
-int RunTester(const std::vector<std::string>& arguments, ConsoleOutput& out);
+// RunTester: runs the tester on its command-line arguments.
+ExitCode RunTester(const std::vector<std::string>& arguments, ConsoleOutput& out);
 
 }  // namespace pixspec

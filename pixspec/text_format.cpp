@@ -1,5 +1,6 @@
 #include "pixspec/text_format.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace pixspec {
@@ -31,33 +32,17 @@ int DigitValue(char c) {
   return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
-std::string_view TrimLeadingSpaces(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
-std::string_view TrimTrailingSpaces(std::string_view text) {
-  std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  return TrimTrailingSpaces(TrimLeadingSpaces(text));
-}
-
 std::string PadRight(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');
   return out;
 }
 
-std::string BlankControls(std::string_view text) {
-  std::string blanked(text);
-  for (char& c : blanked) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127) c = ' ';
-  }
-  return blanked;
+std::string DateText(const dos::DateTime& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month % 100, date.day % 100,
+                date.year % 100);
+  return text;
 }
 
 }  // namespace pixspec

@@ -1,13 +1,17 @@
-// Number and text formatting shared by the GIF tester's messages, log and description lines.
+// Number, date and text formatting shared by the GIF tester's messages, log and description
+// lines.
 //
 //   Number(5) == " 5"      Number(-2) == "-2"       (a blank stands where a sign would)
 //   RightAligned(42, 4) == "  42"                   RightAligned(12345, 4) == "%12345"
 //   NumericValue("  640X480") == 640                NumericValue("X") == 0
+//   DateText({1992, 1, 22, ...}) == "01-22-92"
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "dosservices/clock.h"
 
 namespace pixspec {
 
@@ -24,18 +28,10 @@ std::int32_t NumericValue(std::string_view text);
 // DigitValue: 0-9 for a digit character, 0 for anything else.
 int DigitValue(char c);
 
-// TrimSpaces / TrimLeadingSpaces / TrimTrailingSpaces: the text without those blanks (only
-// the blank character itself counts).
-std::string_view TrimSpaces(std::string_view text);
-std::string_view TrimLeadingSpaces(std::string_view text);
-std::string_view TrimTrailingSpaces(std::string_view text);
-
-// BlankControls: the text with every control character (0-31 and 127) as a blank, for names
-// and texts from outside that are shown or logged: a CR LF or escape sequence in them must not
-// start a line of its own in the log or act on a terminal.
-std::string BlankControls(std::string_view text);
-
 // PadRight: the text padded with blanks or cut to exactly `width` characters.
 std::string PadRight(std::string_view text, std::size_t width);
+
+// DateText: a date as MM-DD-YY.
+std::string DateText(const dos::DateTime& date);
 
 }  // namespace pixspec

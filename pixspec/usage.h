@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec {
 

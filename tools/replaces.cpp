@@ -1,14 +1,9 @@
 #include "tools/replaces.h"
 
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 
 namespace tools {
-
-namespace {
-bool IsBlankCode(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-}  // namespace
 
 ReplacesResult REPLACES(std::string& line, std::string_view old_text, std::string_view new_text) {
   const std::string probe = dos::TrimBlanks(old_text, 3);
@@ -47,8 +42,7 @@ ReplacesResult REPLACES(std::string& line, std::string_view old_text, std::strin
       pending.append(new_text.rbegin(), new_text.rend());
     }
   }
-  line = std::move(out);
-  while (!line.empty() && IsBlankCode(line.back())) line.pop_back();
+  line = std::string(dos::TrimTrailing(out, dos::kBlankCodes));
   return result;
 }
 

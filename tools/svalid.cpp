@@ -4,6 +4,7 @@
 #include "dosservices/files.h"
 #include "dosservices/strlib.h"
 #include "dosservices/text_lines.h"
+#include "dosservices/trim.h"
 #include "tools/directory_exists.h"
 
 namespace tools {
@@ -13,12 +14,6 @@ namespace {
 constexpr std::string_view kOk = " OK!";
 constexpr std::string_view kNeedsValue = "Needs a value!";
 constexpr std::string_view kInvalidPath = "Invalid path or file!";
-
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // The text, then the verdict starting in its column; a text too long for that goes on a line
 // of its own and the verdict follows on the next one, indented to the same column.
@@ -60,7 +55,7 @@ std::string FindKeyValue(const std::vector<std::string>& lines, std::string_view
   std::string_view value = *found;
   value.remove_prefix(value.find('=') + 1);
   const std::string cased = key == "bbsname=" ? std::string(value) : dos::UpperCase(value);
-  return std::string(TrimSpaces(cased));
+  return std::string(dos::Trim(cased));
 }
 
 Verdict JudgeKey(std::string_view key, std::string_view value) {

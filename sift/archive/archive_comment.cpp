@@ -1,11 +1,13 @@
 #include "sift/archive/archive_comment.h"
 
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "sift/archive/upload_date.h"
 #include "sift/config/tester_config.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/messages/run_macros.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/run_tool.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
@@ -17,8 +19,6 @@ namespace sift {
 using archives::ArchiveKind;
 
 namespace {
-
-constexpr std::string_view kBannerWord = "SIFTER";
 
 // The comment text: the expanded template, then FILE_ID.DIZ when the configuration asks for it.
 std::string CommentText(UploadRun& run) {
@@ -43,26 +43,22 @@ std::string CommentText(UploadRun& run) {
 }  // namespace
 
 std::string CommentDizLine(std::string_view line) {
-  std::string shown(line);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = ' ';
-  }
-  return shown;
+  return dos::BlankControlCharacters(line);
 }
 
 void ReplaceArchiveComment(UploadRun& run) {
   const TestOutcome& outcome = run.outcome;
   if (!(outcome.archive == ArchiveKind::kZip || outcome.archive == ArchiveKind::kArj) ||
-      run.config.commentpath.empty())
+      run.config.commentpath.empty()) {
     return;
+  }
 
   run.step_code = step::kArchiveComment;
   CallerScreen& screen = run.screen;
   screen.ShowStageStart(kCommentRow, "Replace any archive comments :");
 
   bool replaced = true;  // the banner, or the tool said it did
-  if (run.config.commentpath == kBannerWord) {
+  if (run.config.commentpath == kCommentBanner) {
     run.outcome.banner = true;
   } else {
     run.outcome.banner = false;
@@ -74,12 +70,10 @@ void ReplaceArchiveComment(UploadRun& run) {
     run.step_code = outcome.archive == ArchiveKind::kZip ? step::kCommentZip : step::kCommentArj;
     screen.SaveScreen();
     screen.SendToCaller(screen.colours().bright_green);
-    const int result =
-        outcome.archive == ArchiveKind::kZip
-            ? RunTool(run, run.config.recompath,
-                      " -s " + std::string(kCommentFile) + " " + UploadPathNow(run.upload))
-            : RunTool(run, run.config.arjpath,
-                      " c " + UploadPathNow(run.upload) + " -z" + std::string(kCommentFile));
+    const ArchiverCall call =
+        ArchiverCommand(run.config, outcome.archive, ArchiveOperation::kReplaceComment,
+                        UploadPathNow(run.upload), kCommentFile);
+    const int result = RunTool(run, call.path, call.arguments);
     replaced = result == 0;
     screen.RestoreScreen();
     RestoreUploadDate(run);

@@ -2,6 +2,7 @@
 
 #include "dosservices/serial.h"
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 #include "sift/text/leading_number.h"
 #include "sift/text/text_lines.h"
 
@@ -11,17 +12,8 @@ using sift::LeadingNumber;
 using sift::LineAt;
 using sift::RoundToInt16;
 
-namespace {
-
-std::string TrimRightSpaces(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
-}  // namespace
-
 CallerPort CallerPortFromLines(const std::vector<std::string>& lines) {
-  const std::string port_line = TrimRightSpaces(LineAt(lines, 52));
+  const std::string port_line(dos::TrimTrailing(LineAt(lines, 52)));
   CallerPort port;
   if (port_line.starts_with("COM")) {
     port.irq = RoundToInt16(LeadingNumber(LineAt(lines, 158)));

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "dosservices/files.h"
 #include "dosservices/parsdlim.h"
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/text/leading_number.h"
@@ -18,13 +18,6 @@ constexpr std::array<std::string_view, 6> kYesWords = {"yes",     "y",    "enabl
                                                        "enabled", "true", "on"};
 constexpr std::array<std::string_view, 7> kNoWords = {"no",    "n",   "disable", "disabled",
                                                       "false", "off", "none"};
-
-std::string TrimSpaces(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 bool IsOneOf(std::string_view word, const auto& words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -100,7 +93,7 @@ std::string NormaliseValue(std::string_view key, std::string_view raw_value) {
   } else {
     value = dos::UpperCase(raw_value);
   }
-  return TrimSpaces(value);
+  return std::string(dos::Trim(value));
 }
 
 ExtensionList ParseOkExtensions(std::string_view value, bool pixspec_configured) {
@@ -118,7 +111,7 @@ ExtensionList ParseOkExtensions(std::string_view value, bool pixspec_configured)
   return list;
 }
 
-TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
+TesterConfig ParseTesterConfig(const std::vector<std::string>& lines,
                                const ConfigReadEvents& events) {
   TesterConfig config;
   for (std::string_view key : kConfigKeys) {
@@ -134,15 +127,8 @@ TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
     } else if (key == "scanerrorlevel=") {
       config.scanerrorlevel = RoundToInt16(LeadingNumber(value));
     } else {
-      if (key == "faildir=" && !value.empty()) {
-        // Created at once; a failure shows up only when a failed upload is moved there.
-        dos::CreateDirectory(value);
-      } else if (key == "msgdir=" && (value.empty() || value.back() != '\\')) {
+      if (key == "msgdir=" && (value.empty() || value.back() != '\\')) {
         value += '\\';
-      } else if (key == "commentpath=" && !value.empty() && value != "SIFTER" &&
-                 !dos::FileExists(value)) {
-        if (events.beep) events.beep();
-        value.clear();
       } else if (key == "okextensions=") {
         ExtensionList list = ParseOkExtensions(value, !config.pixspecpath.empty());
         config.ok_extensions = std::move(list.entries);

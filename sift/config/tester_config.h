@@ -17,6 +17,9 @@
 //   msgdir=none                   msgdir = "\"                    ("\" always appended)
 //   handshake=yes                 handshake = 0                   ("Y" reads as 0)
 //   okextensions=TXT; DOC ;.GIF   ok_extensions = TXT, DOC, GIF
+//
+// Reading the configuration is text only: the files and directories its values name are looked
+// at by the run once it is read (sift/run/config_places.h).
 #pragma once
 
 #include <cstdint>
@@ -75,6 +78,9 @@ struct TesterConfig {
 // The most lines a configuration file may have; one more ends the run (step 510).
 inline constexpr std::size_t kMaxConfigLines = 200;
 
+// The commentpath= value that chooses the pass banner instead of a comment file.
+inline constexpr std::string_view kCommentBanner = "SIFTER";
+
 // IsOn: a switch is on exactly when its normalised value is "Y".
 inline bool IsOn(std::string_view value) {
   return value == "Y";
@@ -98,17 +104,15 @@ struct ExtensionList {
 // ";" (both sides trimmed) when it holds one, else the one entry; a leading "." dropped.
 ExtensionList ParseOkExtensions(std::string_view value, bool pixspec_configured);
 
-// What a read of the configuration tells its caller while it goes (either may be left empty).
+// What a read of the configuration tells its caller while it goes (may be left empty).
 struct ConfigReadEvents {
   std::function<void(std::string_view key)> looking_up;  // before each key's lookup
-  std::function<void()> beep;  // commentpath= names no file: one beep on the local console
 };
 
-// BuildTesterConfig: looks every key up in the lines in the fixed order, reporting each key
-// before its lookup; a missing or empty key ends the run there (error 0). faildir= is created
-// when missing (errors ignored); a commentpath= other than SIFTER that names no file beeps once
-// and becomes empty.
-TesterConfig BuildTesterConfig(const std::vector<std::string>& lines,
+// ParseTesterConfig: looks every key up in the lines in the fixed order, reporting each key
+// before its lookup; a missing or empty key ends the run there (error 0), a number too large
+// for its key with an overflow (error 6).
+TesterConfig ParseTesterConfig(const std::vector<std::string>& lines,
                                const ConfigReadEvents& events = {});
 
 // A program that a key names, for the checks before a run and the naming of a tool's fault.

@@ -117,7 +117,7 @@ std::string ExpandBranchText(std::string_view text, const BranchTextFields& fiel
   return out;
 }
 
-std::string_view DuplicateVerdict(int exit_code) {
+std::string_view DuplicateVerdictText(int exit_code) {
   return exit_code == 2 ? "ZDCS - Partial duplicate" : "ZDCS - 100% duplicate";
 }
 

@@ -61,8 +61,8 @@ struct BranchTextFields {
 // never read again for fields.
 std::string ExpandBranchText(std::string_view text, const BranchTextFields& fields);
 
-// DuplicateVerdict: the duplicate checker's verdict for its exit code ("ZDCS - Partial
-// duplicate" for 2, "ZDCS - 100% duplicate" otherwise).
-std::string_view DuplicateVerdict(int exit_code);
+// DuplicateVerdictText: the duplicate checker's verdict as the branch texts name it, for its
+// exit code ("ZDCS - Partial duplicate" for 2, "ZDCS - 100% duplicate" otherwise).
+std::string_view DuplicateVerdictText(int exit_code);
 
 }  // namespace sift

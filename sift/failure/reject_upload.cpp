@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/delay.h"
 #include "sift/archive/archive_comment.h"
 #include "sift/failure/board_reports.h"
@@ -108,7 +109,7 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
     run.outcome.failed_test = row.failed_test.empty() ? FailedTestName(branch) : row.failed_test;
   }
   const Colours& colours = run.screen.colours();
-  const std::string duplicate_verdict(DuplicateVerdict(run.outcome.duplicate_result));
+  const std::string duplicate_verdict(DuplicateVerdictText(run.outcome.duplicate_result));
 
   // The board's files get the names as they are; the screens get them with control characters
   // blanked, since the uploader chose the file name.
@@ -118,8 +119,8 @@ void RejectUpload(UploadRun& run, FailBranch branch) {
                           .entry = run.outcome.trashcan_entry,
                           .zdcs = duplicate_verdict};
   const std::string reason = ExpandBranchText(row.fail_reason, fields);
-  const std::string screen_name = BlankControlCharacters(run.upload.name);
-  const std::string screen_entry = BlankControlCharacters(run.outcome.trashcan_entry);
+  const std::string screen_name = dos::BlankControlCharacters(run.upload.name);
+  const std::string screen_entry = dos::BlankControlCharacters(run.outcome.trashcan_entry);
   BranchTextFields screen_fields = fields;
   screen_fields.name = screen_name;
   screen_fields.entry = screen_entry;

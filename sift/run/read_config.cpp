@@ -17,7 +17,6 @@ ConfigReadEvents ConfigEventsFor(UploadRun& run) {
     run.step_code = step::kLookUpConfigKey;
     run.config_key = key;
   };
-  events.beep = [&run] { run.screen.LocalWrite("\x07"); };
   return events;
 }
 
@@ -26,7 +25,7 @@ void ReadTesterConfig(UploadRun& run) {
   const std::vector<std::string> lines = ReadTextLines(run.places.config_path);
   // The file is read into a list of 200 lines; a 201st line is beyond its bound.
   if (lines.size() > kMaxConfigLines) AbortRun(kSubscriptOutOfRange);
-  run.config = BuildTesterConfig(lines, ConfigEventsFor(run));
+  run.config = ParseTesterConfig(lines, ConfigEventsFor(run));
 }
 
 }  // namespace sift

@@ -1,4 +1,5 @@
 // Reading the run's configuration file (format and value rules: sift/config/tester_config.h).
+// The places its values name are checked afterwards (config_places.h).
 #pragma once
 
 #include "sift/config/tester_config.h"
@@ -8,7 +9,7 @@ namespace sift {
 struct UploadRun;
 
 // ConfigEventsFor: what the run keeps of a configuration read: step 520 and the key before each
-// lookup (the error report names it), the beep on the local console.
+// lookup (the error report names it).
 ConfigReadEvents ConfigEventsFor(UploadRun& run);
 
 // ReadTesterConfig: step 510, reads the run's configuration file (more than 200 lines is

@@ -20,6 +20,7 @@
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
 #include "sift/run/caller_line.h"
+#include "sift/run/config_places.h"
 #include "sift/run/description.h"
 #include "sift/run/fail_file.h"
 #include "sift/run/read_config.h"
@@ -205,6 +206,7 @@ StartupOutcome Startup(UploadRun& run, std::string_view command_tail) {
   ReadPcboardSys(run);
   ChooseConfigFile(run);
   ReadTesterConfig(run);
+  CheckConfiguredPlaces(run);
   PrepareRun(run);
 
   const std::vector<std::string> pcboard_dat = ReadPcboardDat(run);

@@ -12,7 +12,7 @@
 //   400  PCBOARD.SYS in the BBS directory (missing: error report)   410 its record
 //   500  the configuration file SIFTnnn.CFG by conference, else SIFT000.CFG (neither: error
 //        report)
-//   510  the configuration file (520 for each key)
+//   510  the configuration file (520 for each key), then the places it names (config_places.h)
 //   600  PCBDOOR, the work directory (SIFTER; refused as work_directory.h describes), the bell
 //   700  PCBOARD.DAT in the BBS directory (missing: error report)   710 its lines
 //   800  the UPDESC description, or 810 the ProDoor description

@@ -5,21 +5,18 @@
 #include <vector>
 
 #include "dosservices/text_lines.h"
+#include "dosservices/trim.h"
 #include "sift/text/leading_number.h"
 
 namespace sift {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // The fields of one line; a comma at the end of the line leaves an empty last field.
 void AppendLineFields(std::string_view line, std::vector<std::string>& fields) {
   std::size_t i = 0;
   while (true) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
+    i = line.size() - dos::TrimLeading(line.substr(i), dos::kBlankOrTab).size();
     std::string field;
     if (i < line.size() && line[i] == '"') {
       const auto close = line.find('"', i + 1);
@@ -30,8 +27,7 @@ void AppendLineFields(std::string_view line, std::vector<std::string>& fields) {
     } else {
       const auto comma = line.find(',', i);
       const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-      field = std::string(line.substr(i, end - i));
-      while (!field.empty() && IsBlank(field.back())) field.pop_back();
+      field = std::string(dos::TrimTrailing(line.substr(i, end - i), dos::kBlankOrTab));
       i = end;
     }
     fields.push_back(std::move(field));
@@ -45,9 +41,7 @@ void AppendLineFields(std::string_view line, std::vector<std::string>& fields) {
 StepDescription LookUpStepDescription(std::string_view file_bytes, int step_code) {
   std::vector<std::string> fields;
   for (const std::string& line : dos::SplitTextLines(file_bytes)) {
-    bool blank = true;
-    for (char c : line) blank = blank && IsBlank(c);
-    if (!blank) AppendLineFields(line, fields);
+    if (!dos::Trim(line, dos::kBlankOrTab).empty()) AppendLineFields(line, fields);
   }
   StepDescription record;
   for (std::size_t i = 0; i < fields.size(); i += 2) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dosservices/control_characters.h"
 #include "sift/screen/caller_screen.h"
 
 namespace sift {
@@ -28,7 +29,7 @@ constexpr Field kFields[] = {
 std::string WorkDirStampText(const WorkDirOwner& owner) {
   std::string text = std::string(kHeading) + "\r\n";
   for (const Field& field : kFields) {
-    text += std::string(field.key) + BlankControlCharacters(owner.*field.value) + "\r\n";
+    text += std::string(field.key) + dos::BlankControlCharacters(owner.*field.value) + "\r\n";
   }
   return text;
 }
@@ -42,7 +43,7 @@ std::optional<WorkDirOwner> WorkDirOwnerFromStamp(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     for (const Field& field : kFields) {
       if (line.substr(0, field.key.size()) != field.key) continue;
-      owner.*field.value = BlankControlCharacters(line.substr(field.key.size()));
+      owner.*field.value = dos::BlankControlCharacters(line.substr(field.key.size()));
       named = named || field.value == &WorkDirOwner::process;
     }
   }

@@ -1,6 +1,8 @@
 #include "sift/screen/caller_screen.h"
 
 #include "dosservices/console.h"
+#include "dosservices/control_characters.h"
+#include "dosservices/trim.h"
 #include "sift/screen/status_frame.h"
 
 namespace sift {
@@ -10,8 +12,8 @@ constexpr unsigned char kShownAsBlank = 255;
 
 // A cell's character as it may go to a host terminal: control bytes would act there.
 char Printable(unsigned char c) {
-  if (c < 32 || c == 127 || c == kShownAsBlank) return ' ';
-  return static_cast<char>(c);
+  const char shown = static_cast<char>(c);
+  return dos::IsControlCharacter(shown) || c == kShownAsBlank ? ' ' : shown;
 }
 
 std::string Marker(int row, int column, std::string_view colour) {
@@ -19,11 +21,6 @@ std::string Marker(int row, int column, std::string_view colour) {
   out += colour;
   out += kSmallSquare;
   return out;
-}
-
-std::string_view WithoutLeadingBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
 }  // namespace
@@ -42,15 +39,6 @@ Colours Colours::ForGraphics(bool graphics) {
   c.bright_cyan = "\x1b[1;36;40m";
   c.bright_white = "\x1b[1;37;40m";
   return c;
-}
-
-std::string BlankControlCharacters(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = ' ';
-  }
-  return out;
 }
 
 CallerScreen::CallerScreen() : console_([](std::string_view bytes) { dos::ConsoleWrite(bytes); }) {}
@@ -112,21 +100,21 @@ void CallerScreen::DrawFrame(std::string_view bbs_name) {
 
 void CallerScreen::ShowUploadName(std::string_view upload_name) {
   SendToCaller(FieldOutput(kUploadNameRow, kNameColumn, colours_.black_on_grey,
-                           BlankControlCharacters(upload_name)));
+                           dos::BlankControlCharacters(upload_name)));
 }
 
 void CallerScreen::ShowUserName(std::string_view user_name) {
   SendToCaller(FieldOutput(kUserNameRow, kNameColumn, colours_.black_on_grey,
-                           BlankControlCharacters(WithoutLeadingBlanks(user_name))));
+                           dos::BlankControlCharacters(dos::TrimLeading(user_name))));
 }
 
 void CallerScreen::ShowDescription(std::string_view description) {
   SendToCaller(FieldOutput(kDescriptionRow, kDescriptionColumn, colours_.bright_cyan,
-                           BlankControlCharacters(description)));
+                           dos::BlankControlCharacters(description)));
 }
 
 void CallerScreen::PlaceCursorAfterUserName(std::string_view user_name) {
-  const auto length = static_cast<int>(WithoutLeadingBlanks(user_name).size());
+  const auto length = static_cast<int>(dos::TrimLeading(user_name).size());
   LocalMoveCursor(kUserNameRow, kNameColumn + length);
   LocalSetColour(0, 7);
 }

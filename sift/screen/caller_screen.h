@@ -7,7 +7,7 @@
 // clear and a host terminal does not; the caller gets the bytes unchanged.
 //
 // Text that the caller wrote (the upload description) and the names shown in the frame pass
-// through BlankControlCharacters first, so that nothing in them can act on either terminal.
+// through dos::BlankControlCharacters first, so that nothing in them can act on either terminal.
 //
 // Local-only operations (LocalMoveCursor, LocalSetColour, LocalWrite, SaveScreen,
 // RestoreScreen, ClearToScreenEnd, WriteScreenAt) never reach the caller.
@@ -47,10 +47,6 @@ struct Colours {
   // ForGraphics: the ANSI colour strings when `graphics`, all empty otherwise.
   static Colours ForGraphics(bool graphics);
 };
-
-// BlankControlCharacters: the text with ESC and every other control character (0-31, 127)
-// replaced by a blank; CP437 characters 128-255 are kept.
-std::string BlankControlCharacters(std::string_view text);
 
 class CallerScreen {
  public:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sift/archive/upload_date.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -20,16 +21,12 @@ void AddSysopFile(UploadRun& run) {
   const std::string& upload = run.upload.path;
   if (!file.empty() && outcome.archive != ArchiveKind::kNone) {
     ShowMemoryDisplay(run);
-    if (outcome.archive == ArchiveKind::kZip) {
-      run.step_code = step::kAddFileZip;
-      RunToolInWindow(run, run.config.zippath, run.config.zipparms + " -a " + upload + " " + file);
-    } else if (outcome.archive == ArchiveKind::kLzh) {
-      run.step_code = step::kAddFileLzh;
-      RunToolInWindow(run, run.config.lhapath, " a " + upload + " " + file);
-    } else {
-      run.step_code = step::kAddFileArj;
-      RunToolInWindow(run, run.config.arjpath, " a -e " + upload + " " + file);
-    }
+    run.step_code = outcome.archive == ArchiveKind::kZip   ? step::kAddFileZip
+                    : outcome.archive == ArchiveKind::kLzh ? step::kAddFileLzh
+                                                           : step::kAddFileArj;
+    const ArchiverCall call =
+        ArchiverCommand(run.config, outcome.archive, ArchiveOperation::kAddFile, upload, file);
+    RunToolInWindow(run, call.path, call.arguments);
   }
   RestoreUploadDate(run);
 }

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/files.h"
 #include "dosservices/find.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
 #include "sift/run/upload_run.h"
@@ -23,26 +25,23 @@ namespace {
 constexpr int kFindWithHidden = 14;
 constexpr std::uint64_t kMaxCrcMemberSize = 50'000;
 
-// The delete command of the upload's type and its row texts.
+// The delete step of the upload's type and its row texts.
 struct DeleteCommand {
+  ArchiveKind kind = ArchiveKind::kArj;
   int step = 0;
-  std::string tool;
-  std::string arguments;  // up to the upload path
   std::string_view being_removed;
   std::string_view removed;
 };
 
 DeleteCommand DeleteCommandFor(const UploadRun& run) {
-  if (run.outcome.archive == ArchiveKind::kZip) {
-    return {step::kDeleteMemberZip, run.config.zippath, run.config.zipparms + " -d ",
-            " being removed...     ", " removed.             "};
+  const ArchiveKind kind = run.outcome.archive;
+  if (kind == ArchiveKind::kZip) {
+    return {kind, step::kDeleteMemberZip, " being removed...     ", " removed.             "};
   }
-  if (run.outcome.archive == ArchiveKind::kLzh) {
-    return {step::kDeleteMemberLzh, run.config.lhapath, " d -m ", " being removed... ",
-            " removed.           "};
+  if (kind == ArchiveKind::kLzh) {
+    return {kind, step::kDeleteMemberLzh, " being removed... ", " removed.           "};
   }
-  return {step::kDeleteMemberArj, run.config.arjpath, " d ", " being removed... ",
-          " removed.            "};
+  return {kind, step::kDeleteMemberArj, " being removed... ", " removed.            "};
 }
 
 // ReadList: the lines of a list file; a missing file or one of more than 5000 lines ends the run.
@@ -61,9 +60,11 @@ class Remover {
     const int list_step = run_.step_code;
     run_.step_code = command_.step;
     // The member name is the uploader's: nothing in it may act on a terminal.
-    const std::string shown = BlankControlCharacters(member);
+    const std::string shown = dos::BlankControlCharacters(member);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.being_removed));
-    RunToolInWindow(run_, command_.tool, command_.arguments + run_.upload.path + " " + member);
+    const ArchiverCall call = ArchiverCommand(
+        run_.config, command_.kind, ArchiveOperation::kDeleteMember, run_.upload.path, member);
+    RunToolInWindow(run_, call.path, call.arguments);
     run_.screen.ShowStageNote(kAdvertisingRow, shown + std::string(command_.removed));
     run_.step_code = list_step;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dosservices/control_characters.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "dosservices/text_lines.h"
@@ -67,7 +68,7 @@ void TakeDescriptionFromDiz(UploadRun& run) {
   }
   std::vector<std::string> diz_lines = ReadTextLines(diz);
   // The uploader's text goes to every caller who lists files: no control character survives.
-  for (std::string& line : diz_lines) line = BlankControlCharacters(line);
+  for (std::string& line : diz_lines) line = dos::BlankControlCharacters(line);
   // The entry must stay one that the readers take once the date line and a mark are added.
   const std::size_t max_lines =
       run.door.prodoor ? boardfiles::kMaxDoorNamDizLines : boardfiles::kMaxUpdescDizLines;

@@ -1,9 +1,11 @@
 #include "sift/stages/embedded_archives.h"
 
+#include <array>
 #include <string>
 
 #include "dosservices/files.h"
 #include "dosservices/find.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -11,9 +13,24 @@
 #include "sift/screen/status_frame.h"
 
 namespace sift {
+
+using archives::ArchiveKind;
+
 namespace {
 
 constexpr int kAnyFileMask = 14;
+
+// The archives looked for in the work directory, in this order.
+struct EmbeddedKind {
+  ArchiveKind kind;
+  std::string_view pattern;
+  int step_code;
+};
+constexpr std::array<EmbeddedKind, 3> kEmbeddedKinds = {{
+    {ArchiveKind::kZip, "*.ZIP", step::kEmbeddedZip},
+    {ArchiveKind::kLzh, "*.LZH", step::kEmbeddedLzh},
+    {ArchiveKind::kArj, "*.ARJ", step::kEmbeddedArj},
+}};
 
 bool Holds(const std::string& work_dir, std::string_view pattern) {
   dos::FindBuffer found;
@@ -24,18 +41,12 @@ bool Holds(const std::string& work_dir, std::string_view pattern) {
 
 std::vector<ToolCall> EmbeddedUnpackCommands(const UploadRun& run) {
   const std::string& w = run.places.work_dir;
-  const std::string target = " " + w + "\\";
-  const TesterConfig& config = run.config;
   std::vector<ToolCall> commands;
-  if (Holds(w, "*.ZIP")) {
-    commands.push_back({step::kEmbeddedZip, config.unzippath,
-                        config.unzipparms + " -o " + w + "\\*.ZIP" + target});
-  }
-  if (Holds(w, "*.LZH")) {
-    commands.push_back({step::kEmbeddedLzh, config.lhapath, " e /m " + w + "\\*.LZH" + target});
-  }
-  if (Holds(w, "*.ARJ")) {
-    commands.push_back({step::kEmbeddedArj, config.arjpath, " e -iy " + w + "\\*.ARJ" + target});
+  for (const EmbeddedKind& kind : kEmbeddedKinds) {
+    if (!Holds(w, kind.pattern)) continue;
+    const ArchiverCall call = ArchiverCommand(run.config, kind.kind, ArchiveOperation::kExtract,
+                                              w + "\\" + std::string(kind.pattern), w + "\\");
+    commands.push_back({kind.step_code, call.path, call.arguments});
   }
   return commands;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dosservices/control_characters.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -33,7 +34,7 @@ StageResult TestGif(UploadRun& run) {
     return StageResult::kFailed;
   }
   run.screen.ShowStagePass(kIntegrityRow,
-                           BlankControlCharacters(run.upload.name) + " contains no errors.");
+                           dos::BlankControlCharacters(run.upload.name) + " contains no errors.");
   return StageResult::kPassed;
 }
 

@@ -1,9 +1,11 @@
 #include "sift/stages/integrity.h"
 
+#include "dosservices/control_characters.h"
 #include "dosservices/files.h"
 #include "dosservices/find.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -13,6 +15,7 @@
 namespace sift {
 
 using archives::ArchiveKind;
+
 namespace {
 
 constexpr int kAnyFileMask = 14;
@@ -20,15 +23,17 @@ constexpr int kAnyFileMask = 14;
 }  // namespace
 
 ToolCall UnpackCommand(const UploadRun& run) {
-  const std::string& upload = run.upload.path;
-  const std::string target = " " + run.places.work_dir + "\\";
-  const TesterConfig& config = run.config;
-  if (run.outcome.archive == ArchiveKind::kZip) {
-    return {step::kIntegrityZip, config.unzippath, config.unzipparms + " -o " + upload + target};
-  }
-  if (run.outcome.archive == ArchiveKind::kLzh)
-    return {step::kIntegrityLzh, config.lhapath, " e /m " + upload + target};
-  return {step::kIntegrityArj, config.arjpath, " e -iy " + upload + target};
+  // ZIP and LZH by their own archivers; every other upload goes to ARJ.
+  const ArchiveKind kind =
+      run.outcome.archive == ArchiveKind::kZip || run.outcome.archive == ArchiveKind::kLzh
+          ? run.outcome.archive
+          : ArchiveKind::kArj;
+  const ArchiverCall call = ArchiverCommand(run.config, kind, ArchiveOperation::kExtract,
+                                            run.upload.path, run.places.work_dir + "\\");
+  const int step_code = kind == ArchiveKind::kZip   ? step::kIntegrityZip
+                        : kind == ArchiveKind::kLzh ? step::kIntegrityLzh
+                                                    : step::kIntegrityArj;
+  return {step_code, call.path, call.arguments};
 }
 
 StageResult TestIntegrity(UploadRun& run) {
@@ -57,7 +62,7 @@ StageResult TakeDescSdiAsFileIdDiz(UploadRun& run) {
     dos::RenameFile(desc_sdi, file_id_diz);
   }
   run.screen.ShowStagePass(kIntegrityRow,
-                           BlankControlCharacters(run.upload.name) + " passed CRC tests.  ");
+                           dos::BlankControlCharacters(run.upload.name) + " passed CRC tests.  ");
   return StageResult::kPassed;
 }
 

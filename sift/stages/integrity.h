@@ -1,9 +1,10 @@
-// The CRC test (steps 1300-1350): the upload's own archiver unpacks it into the work directory.
+// The CRC test (steps 1300-1350): the upload's own archiver unpacks it into the work directory
+// (the command lines: sift/run/archiver_commands.h, kExtract with the work directory and "\\").
 //
-//   type   step   tool path    arguments
-//   ZIP    1310   unzippath=   unzipparms= + " -o " + upload + " " + workdir + "\"
-//   LZH    1320   lhapath=     " e /m " + upload + " " + workdir + "\"
-//   ARJ    1330   arjpath=     " e -iy " + upload + " " + workdir + "\"
+//   type   step
+//   ZIP    1310
+//   LZH    1320
+//   ARJ    1330
 //
 // A result above 0 fails (a runner that cannot start gives a negative result and passes). An
 // archive that unpacks to nothing ends the run in the error report (step 1340). Then a DESC.SDI

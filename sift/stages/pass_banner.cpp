@@ -8,6 +8,7 @@
 #include "dosservices/dosfile.h"
 #include "dosservices/files.h"
 #include "sift/errors/runtime_errors.h"
+#include "sift/run/archiver_commands.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"
@@ -22,9 +23,8 @@ namespace sift {
 using archives::ArchiveKind;
 
 void SetPassBanner(UploadRun& run) {
-  if (!run.outcome.banner ||
-      !(run.outcome.archive == ArchiveKind::kZip || run.outcome.archive == ArchiveKind::kArj))
-    return;
+  const ArchiveKind kind = run.outcome.archive;
+  if (!run.outcome.banner || !(kind == ArchiveKind::kZip || kind == ArchiveKind::kArj)) return;
   run.step_code = step::kPassBanner;
   const dos::DateTime now = dos::LocalNow();
   const PassBannerFacts facts{run.upload.name, run.outcome.newest_date, run.outcome.oldest_date,
@@ -36,15 +36,11 @@ void SetPassBanner(UploadRun& run) {
   }
   ThrowIfDosError(dos::WriteWholeFile(kBannerFileName, PassBannerText(facts, description)));
   ShowMemoryDisplay(run);
-  if (run.outcome.archive == ArchiveKind::kZip) {
-    run.step_code = step::kPassBannerZip;
-    RunToolInWindow(run, run.config.recompath, " -s COMMENT.TMP " + run.upload.path,
-                    ToolColour::kSendGreenToCaller);
-  } else {
-    run.step_code = step::kPassBannerArj;
-    RunToolInWindow(run, run.config.arjpath, " c " + run.upload.path + " -zCOMMENT.TMP",
-                    ToolColour::kSendGreenToCaller);
-  }
+  run.step_code = kind == ArchiveKind::kZip ? step::kPassBannerZip : step::kPassBannerArj;
+  // The tool is given the name in capitals, as DOS wrote it; the host layer finds the file.
+  const ArchiverCall call = ArchiverCommand(run.config, kind, ArchiveOperation::kReplaceComment,
+                                            run.upload.path, "COMMENT.TMP");
+  RunToolInWindow(run, call.path, call.arguments, ToolColour::kSendGreenToCaller);
   dos::DeleteFile(kBannerFileName);
 }
 

@@ -1,5 +1,6 @@
 #include "sift/stages/trashcan.h"
 
+#include "dosservices/control_characters.h"
 #include "dosservices/files.h"
 #include "dosservices/strlib.h"
 #include "sift/errors/run_abort.h"
@@ -70,7 +71,7 @@ StageResult CheckTrashcan(UploadRun& run) {
     }
   }
   run.screen.ShowStagePass(kIntegrityRow,
-                           BlankControlCharacters(run.upload.name) + " contains no errors.");
+                           dos::BlankControlCharacters(run.upload.name) + " contains no errors.");
   return StageResult::kPassed;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "dosservices/strlib.h"
+#include "dosservices/trim.h"
 
 namespace sift {
 
@@ -11,20 +12,11 @@ namespace {
 constexpr std::size_t kCrcFieldWidth = 8;
 constexpr std::size_t kNameFieldWidth = 12;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // NextField: one comma-separated field from the front of `rest`, which moves past it and its
 // comma. A quoted field ends at its closing quote; anything up to the next comma is dropped.
+// List files are typed by hand: tabs count as blanks around their fields.
 std::string NextField(std::string_view& rest) {
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  rest = dos::TrimLeading(rest, dos::kBlankOrTab);
   std::string_view field;
   if (!rest.empty() && rest.front() == '"') {
     rest.remove_prefix(1);
@@ -32,7 +24,7 @@ std::string NextField(std::string_view& rest) {
     field = rest.substr(0, close);
     rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
   } else {
-    field = TrimBlanks(rest.substr(0, rest.find(',')));
+    field = dos::Trim(rest.substr(0, rest.find(',')), dos::kBlankOrTab);
   }
   const std::size_t comma = rest.find(',');
   rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
@@ -47,7 +39,7 @@ CrcListEntry ParseCrcListLine(std::string_view line) {
   std::string name = NextField(line);
   if (crc.size() > kCrcFieldWidth) crc.resize(kCrcFieldWidth);
   if (name.size() > kNameFieldWidth) name.resize(kNameFieldWidth);
-  entry.crc = std::string(TrimBlanks(crc));
+  entry.crc = std::string(dos::Trim(crc, dos::kBlankOrTab));
   entry.name = std::move(name);
   return entry;
 }
@@ -60,7 +52,7 @@ std::string CrcHexText(std::uint32_t crc) {
 }
 
 std::string NameListEntry(std::string_view line) {
-  return std::string(TrimBlanks(line.substr(0, kNameFieldWidth)));
+  return std::string(dos::Trim(line.substr(0, kNameFieldWidth), dos::kBlankOrTab));
 }
 
 }  // namespace sift

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dosservices/trim.h"
+
 namespace sift {
 
 namespace {
@@ -34,12 +36,6 @@ class Carry {
   std::size_t start_ = 0;
 };
 
-std::string WithoutLeadingBlanks(std::string text) {
-  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                 : text.find_first_not_of(' '));
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines,
@@ -62,9 +58,9 @@ std::vector<std::string> ReflowDiz(const std::vector<std::string>& diz_lines,
   while (!carry.empty() && out.size() < max_lines) {
     if (carry.size() > kDescriptionWidth) {
       carry.AppendBlank();
-      out.push_back(WithoutLeadingBlanks(carry.Take(kDescriptionWidth)));
+      out.emplace_back(dos::TrimLeading(carry.Take(kDescriptionWidth)));
     } else {
-      out.push_back(WithoutLeadingBlanks(carry.Take(carry.size())));
+      out.emplace_back(dos::TrimLeading(carry.Take(carry.size())));
     }
   }
   return out;

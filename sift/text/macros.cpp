@@ -3,17 +3,11 @@
 #include <span>
 
 #include "dosservices/replacst.h"
+#include "dosservices/trim.h"
 
 namespace sift {
 
 namespace {
-
-// Blanks only: a tab or other byte around a name is the caller's and stays.
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // What a template shows for evidence that the run does not have: a scanner or checker that refused
 // without naming what it found, or an upload that is not held.
@@ -72,7 +66,8 @@ std::string ExpandMacros(std::string line, const MacroValues& values) {
       values.date,
       values.time,
       bbs_name,
-      TrimBlanks(values.user_name),
+      // Blanks only: a tab or other byte around a name is the caller's and stays.
+      dos::Trim(values.user_name),
       values.member_count,
       values.newest_date,
       values.trashcan_entry,

@@ -1,5 +1,6 @@
-// The mapped drives' bounds: the shared "inside" test, and every way the host layer writes a
-// file, held against links that stay inside a drive and links that lead out of all of them.
+// The mapped drives' bounds: every way the host layer writes a file, held against links that
+// stay inside a drive and links that lead out of all of them (the "inside" test itself:
+// path_within_test.cpp).
 #include "dosservices/drive_bounds.h"
 
 #include <gtest/gtest.h>
@@ -24,26 +25,6 @@ using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-TEST(IsWithin, ComponentByComponent) {
-  const struct {
-    const char* inner;
-    const char* outer;
-    bool within;
-  } cases[] = {
-      {"/srv/bbs", "/srv/bbs", true},
-      {"/srv/bbs/PCB/UPDESC.1", "/srv/bbs", true},
-      {"/srv/bbs2", "/srv/bbs", false},
-      {"/srv", "/srv/bbs", false},
-      {"/etc/motd", "/", true},
-      {"/srv/bb", "/srv/bbs", false},
-      {"/mnt/files/X", "/srv/bbs", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.inner) + " in " + c.outer);
-    EXPECT_EQ(dos::IsWithin(c.inner, c.outer), c.within);
-  }
-}
 
 // Drive C: and drive D: are two directories of a temporary one; OUT beside them is reached by
 // no drive letter.

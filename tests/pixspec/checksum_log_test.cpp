@@ -44,23 +44,23 @@ TEST(Checksum, FilesAndBranding) {
   pixspec::GifFacts facts;
   EXPECT_EQ(pixspec::RunChecksumText(facts, "ABC.GIF"), "352441C2");
   facts.branded = true;
-  facts.brandText = "0A1B2C3D and more";
+  facts.brand_text = "0A1B2C3D and more";
   EXPECT_EQ(pixspec::RunChecksumText(facts, "ABC.GIF"), "0A1B2C3D");
-  facts.brandText = "0A1";
+  facts.brand_text = "0A1";
   EXPECT_EQ(pixspec::RunChecksumText(facts, "ABC.GIF"), "0A1");
   // The walk's own CRC counts only while the file is exactly the image.
   pixspec::GifFacts walked;
-  walked.imageSize = 3;
-  walked.imageCrc = 0x11111111u;
+  walked.image_size = 3;
+  walked.image_crc = 0x11111111u;
   EXPECT_EQ(pixspec::RunChecksumText(walked, "ABC.GIF"), "11111111");
-  walked.imageSize = 2;
+  walked.image_size = 2;
   EXPECT_EQ(pixspec::RunChecksumText(walked, "ABC.GIF"), "352441C2");
 }
 
 TEST(UploadLog, RecordColumns) {
   pixspec::LogRecordFields fields;
-  fields.shortName = "SUNSET.GIF   ";
-  fields.fileSize = "  1234";
+  fields.short_name = "SUNSET.GIF   ";
+  fields.file_size = "  1234";
   fields.date = "01-22-92";
   fields.resolution = "640x480x256";
   fields.checksum = "1A2B3C4D";
@@ -69,22 +69,22 @@ TEST(UploadLog, RecordColumns) {
   EXPECT_EQ(ok.substr(29, 16), "[640x480x256]   ");
   EXPECT_EQ(ok.substr(57), "1A2B3C4D");
 
-  fields.extraBytes = 100;
-  fields.gifLite = true;
+  fields.extra_bytes = 100;
+  fields.gif_lite = true;
   fields.branded = true;
   fields.duplicate = true;
   EXPECT_EQ(pixspec::LogRecord(fields),
             "SUNSET.GIF     1234 01-22-92 [640x480x256]    100 OK GB  1A2B3C4D Dupe");
 
   pixspec::LogRecordFields bad;
-  bad.shortName = "BAD.GIF      ";
-  bad.fileSize = "    20";
+  bad.short_name = "BAD.GIF      ";
+  bad.file_size = "    20";
   bad.date = "12-31-99";
-  bad.result = -1;
+  bad.result = pixspec::GifResult::kInvalidHeader;
   EXPECT_EQ(pixspec::LogRecord(bad), "BAD.GIF          20 12-31-99 []                 0 IV     ");
-  bad.result = -2;
+  bad.result = pixspec::GifResult::kInvalidImage;
   bad.resolution = "%40000x%65535x256";  // cut to the column's 16 characters
-  bad.extraBytes = 123456;
+  bad.extra_bytes = 123456;
   EXPECT_EQ(pixspec::LogRecord(bad),
             "BAD.GIF          20 12-31-99 [%40000x%65535x2%123456 IM     ");
 }
@@ -97,8 +97,8 @@ TEST(UploadLog, DateText) {
 
 pixspec::LogRecordFields Record(std::string name, std::string checksum) {
   pixspec::LogRecordFields fields;
-  fields.shortName = pixspec::PadRight(name, 13);
-  fields.fileSize = "  1234";
+  fields.short_name = pixspec::PadRight(name, 13);
+  fields.file_size = "  1234";
   fields.date = "01-22-92";
   fields.resolution = "640x480x256";
   fields.checksum = std::move(checksum);
@@ -134,12 +134,12 @@ TEST(UploadLog, DuplicateSearchComparesTheChecksumField) {
   pixspec::LogRecordFields dupe = Record("DUPE.GIF", "0A1B2C3D");
   dupe.duplicate = true;
   pixspec::LogRecordFields wide = Record("WIDE.GIF", "77777777");
-  wide.fileSize = "%1234567";
-  wide.extraBytes = 123456;
+  wide.file_size = "%1234567";
+  wide.extra_bytes = 123456;
   pixspec::LogRecordFields branded = Record("BRAND.GIF", "0A1");
   branded.branded = true;
   pixspec::LogRecordFields bad = Record("BAD.GIF", "");
-  bad.result = -1;
+  bad.result = pixspec::GifResult::kInvalidHeader;
   const std::string log = std::string(pixspec::kLogHeader) + "\r\n" +
                           pixspec::LogRecord(Record("FFBBE09B.GIF", "12345678")) + "\r\n" +
                           pixspec::LogRecord(dupe) + "\r\n" + pixspec::LogRecord(wide) + "\r\n" +

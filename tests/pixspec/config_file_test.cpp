@@ -41,9 +41,9 @@ TEST_F(ConfigFileTest, LooksInTheCurrentDirectoryTheProgramDirectoryThenPath) {
   fs::create_directories(dir_ / "onpath");
   ScopedCwd in_work(dir_ / "work");
   pixspec::ConfigLookup lookup;
-  lookup.currentDirectory = dos::CurrentDosDirectory();
-  lookup.programPath = Dos(dir_ / "prog") + "\\PIXSPEC";
-  lookup.pathValue = "C:\\NOWHERE;" + Dos(dir_ / "onpath") + "\\";
+  lookup.current_directory = dos::CurrentDosDirectory();
+  lookup.program_path = Dos(dir_ / "prog") + "\\PIXSPEC";
+  lookup.path_value = "C:\\NOWHERE;" + Dos(dir_ / "onpath") + "\\";
 
   EXPECT_EQ(pixspec::FindConfigFile("PIXSPEC.CFG", lookup), "");
   WriteFile(dir_ / "onpath" / "PIXSPEC.CFG", "/D\r\n");
@@ -65,36 +65,36 @@ TEST_F(ConfigFileTest, AHostPathVariableIsSearchedByItsDosNames) {
   fs::create_directories(dir_ / "onpath");
   WriteFile(dir_ / "onpath" / "PIXSPEC.CFG", "/D\r\n");
   pixspec::ConfigLookup lookup;
-  lookup.currentDirectory = dos::CurrentDosDirectory();
-  lookup.pathValue = "/nonexistent/bin:" + (dir_ / "onpath").string();
+  lookup.current_directory = dos::CurrentDosDirectory();
+  lookup.path_value = "/nonexistent/bin:" + (dir_ / "onpath").string();
   EXPECT_EQ(pixspec::FindConfigFile("PIXSPEC.CFG", lookup), Dos(dir_ / "onpath") + "\\PIXSPEC.CFG");
 }
 
 TEST_F(ConfigFileTest, ReadConfigOptionsTakesLineOneOnce) {
   WriteFile(dir_ / "PIXSPEC.CFG", "/D /E\r\nC:\\NODE1\\UPDESC\r\n");
   pixspec::ConfigLookup lookup;
-  lookup.currentDirectory = dos::CurrentDosDirectory();
+  lookup.current_directory = dos::CurrentDosDirectory();
 
   pixspec::TesterOptions options;
-  options.configFile = "PIXSPEC.CFG";
+  options.config_file = "PIXSPEC.CFG";
   EXPECT_EQ(pixspec::ReadConfigOptions(options, lookup), "/D /E");
-  EXPECT_TRUE(options.configRead);
-  EXPECT_EQ(options.configFile, dos::CurrentDosDirectory() + "\\PIXSPEC.CFG");
+  EXPECT_EQ(options.config_line, pixspec::ConfigLine::kRead);
+  EXPECT_EQ(options.config_file, dos::CurrentDosDirectory() + "\\PIXSPEC.CFG");
   EXPECT_EQ(pixspec::ReadConfigOptions(options, lookup), std::nullopt);
 
   // A name with a directory is used unchanged.
   fs::create_directories(dir_ / "sub");
   ScopedCwd in_sub(dir_ / "sub");
   pixspec::TesterOptions relative;
-  relative.configFile = "..\\PIXSPEC.CFG";
+  relative.config_file = "..\\PIXSPEC.CFG";
   EXPECT_EQ(pixspec::ReadConfigOptions(relative, lookup), "/D /E");
-  EXPECT_EQ(relative.configFile, "..\\PIXSPEC.CFG");
+  EXPECT_EQ(relative.config_file, "..\\PIXSPEC.CFG");
 
   pixspec::TesterOptions missing;
-  missing.configFile = "C:\\NO\\SUCH.CFG";
+  missing.config_file = "C:\\NO\\SUCH.CFG";
   EXPECT_EQ(pixspec::ReadConfigOptions(missing, lookup), std::nullopt);
-  EXPECT_EQ(missing.configFile, "");
-  EXPECT_FALSE(missing.configRead);
+  EXPECT_EQ(missing.config_file, "");
+  EXPECT_EQ(missing.config_line, pixspec::ConfigLine::kNotRead);
 }
 
 TEST_F(ConfigFileTest, DescriptionPathPerNode) {
@@ -115,7 +115,7 @@ TEST_F(ConfigFileTest, DescriptionPathPerNode) {
     SCOPED_TRACE(std::string(c.content) + " node " + std::to_string(c.node));
     WriteFile(dir_ / "NODES.CFG", c.content);
     pixspec::TesterOptions options;
-    options.configFile = "NODES.CFG";
+    options.config_file = "NODES.CFG";
     options.node = c.node;
     EXPECT_EQ(pixspec::ConfigDescriptionPath(options), c.expected);
   }

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dosservices/clock.h"
-#include "pixspec/upload_log.h"
+#include "pixspec/description_update.h"
+#include "pixspec/text_format.h"
 #include "support/small_disk.h"
 #include "support/testenv.h"
 #include "tests/pixspec/gif_builder.h"
@@ -18,6 +19,9 @@ using testing_support::ScopedCwd;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+using DescriptionUpdate = pixspec::DescriptionUpdate;
+constexpr DescriptionUpdate kWritten = DescriptionUpdate::kWritten;
+constexpr DescriptionUpdate kNoDescription = DescriptionUpdate::kNoDescription;
 
 const std::string kRes = "[640x480x256]";
 
@@ -25,13 +29,14 @@ class DescriptionFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(dir_ / "SUNSET.GIF", std::string(1234, 'g'));
-    facts_.resolutionText = "640x480x256";
+    facts_.resolution_text = "640x480x256";
   }
 
-  int Update(int bbs_type, int position = 1) {
-    options_.bbsType = bbs_type;
-    options_.resPosition = position;
-    options_.descFile = "UPDESC";
+  // The board and the position as the options name them (/B:n, /R:n).
+  DescriptionUpdate Update(int bbs_type, int position = 1) {
+    options_.board_type = static_cast<pixspec::BoardType>(bbs_type);
+    options_.res_position = static_cast<pixspec::ResolutionPosition>(position);
+    options_.desc_file = "UPDESC";
     return pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_);
   }
 
@@ -46,8 +51,8 @@ class DescriptionFileTest : public ::testing::Test {
 TEST_F(DescriptionFileTest, PcBoardResolutionEndsInColumn78) {
   WriteFile(dir_ / "UPDESC", "SUNSET.GIF       999  01-01-92  Sunset over the bay\r\n" +
                                  std::string(31, ' ') + "| second line\r\n");
-  options_.showDetail = true;
-  ASSERT_EQ(Update(2), 0);
+  options_.show_detail = true;
+  ASSERT_EQ(Update(2), kWritten);
   const std::string first = "SUNSET.GIF       1234  " + pixspec::DateText(dos::LocalNow()) +
                             "  Sunset over the bay" + std::string(13, ' ') + kRes;
   ASSERT_EQ(first.size(), 78u);
@@ -75,7 +80,7 @@ TEST_F(DescriptionFileTest, PcBoardAtEveryPosition) {
     // The old resolution word goes from every line, whatever the position.
     WriteFile(dir_ / "UPDESC",
               "X                               One\r\n" + cont + "Two 800x600\r\n");
-    ASSERT_EQ(Update(2, c.position), 0);
+    ASSERT_EQ(Update(2, c.position), kWritten);
     EXPECT_EQ(ReadFile(dir_ / "UPDESC"), c.expected);
   }
 }
@@ -84,7 +89,7 @@ TEST_F(DescriptionFileTest, ProDoorTakesTheEntryOutAndAppendsItAgain) {
   WriteFile(dir_ / "UPDESC",
             "OTHER.GIF\r\nOther desc\r\nSUNSET.GIF\r\nSunset\xFFover \x1B[the bay\x01\r\n"
             "LAST.GIF\r\nLast\r\n");
-  ASSERT_EQ(Update(1), 0);
+  ASSERT_EQ(Update(1), kWritten);
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
             "OTHER.GIF\r\nOther desc\r\nLAST.GIF\r\nLast\r\nSUNSET.GIF\r\nSunset" +
                 std::string(26, ' ') + kRes + "\xFF" + "over the bay\r\n");
@@ -112,14 +117,14 @@ TEST_F(DescriptionFileTest, ProDoorFormatsAtEveryPosition) {
     const std::string entry = c.type == 1 ? "SUNSET.GIF\r\nOne 800x600\xFFTwo\r\n"
                                           : "SUNSET.GIF\r\n| One 800x600\r\n| Two\r\n\r\n";
     WriteFile(dir_ / "UPDESC", entry + other);
-    ASSERT_EQ(Update(c.type, c.position), 0);
+    ASSERT_EQ(Update(c.type, c.position), kWritten);
     EXPECT_EQ(ReadFile(dir_ / "UPDESC"), other + c.entry);
   }
 }
 
 TEST_F(DescriptionFileTest, ProDoorOddLastNameLineHasAnEmptyDescription) {
   WriteFile(dir_ / "UPDESC", "OTHER.GIF\r\nOther\r\nSUNSET.GIF\r\n");
-  EXPECT_EQ(Update(1), 40);
+  EXPECT_EQ(Update(1), kNoDescription);
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"), "OTHER.GIF\r\nOther\r\n");
   EXPECT_EQ(sink_.shown, "\r\nAdding resolution to description\r\nNo Description Found..\r\n");
 }
@@ -128,8 +133,8 @@ TEST_F(DescriptionFileTest, ProDoor344KeepsOtherEntries) {
   WriteFile(dir_ / "UPDESC",
             "OTHER.GIF\r\n| Other\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n| over the bay\r\n\r\n"
             "LAST.GIF\r\n| Last\r\n\r\n");
-  options_.showDetail = true;
-  ASSERT_EQ(Update(3), 0);
+  options_.show_detail = true;
+  ASSERT_EQ(Update(3), kWritten);
   const std::string line1 = "| Sunset" + std::string(26, ' ') + kRes;
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
             "OTHER.GIF\r\n| Other\r\n\r\nLAST.GIF\r\n| Last\r\n\r\nSUNSET.GIF\r\n" + line1 +
@@ -143,7 +148,7 @@ TEST_F(DescriptionFileTest, ProDoor344KeepsOtherEntries) {
 
 TEST_F(DescriptionFileTest, ProDoor344EntryWithoutClosingLineTakesNoOtherLineAlong) {
   WriteFile(dir_ / "UPDESC", "SUNSET.GIF\r\n| Sunset\r\nLAST.GIF\r\n| Last\r\n\r\n");
-  ASSERT_EQ(Update(3, 3), 0);
+  ASSERT_EQ(Update(3, 3), kWritten);
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
             "LAST.GIF\r\n| Last\r\n\r\nSUNSET.GIF\r\n| Sunset\r\n| " + kRes + "\r\n\r\n");
 }
@@ -164,23 +169,23 @@ TEST_F(DescriptionFileTest, ProDoorListsEndAtCtrlZ) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bbs_type);
     WriteFile(dir_ / "UPDESC", c.old_text);
-    ASSERT_EQ(Update(c.bbs_type, 3), 0);
+    ASSERT_EQ(Update(c.bbs_type, 3), kWritten);
     EXPECT_EQ(ReadFile(dir_ / "UPDESC"), c.new_text);
   }
 }
 
 TEST_F(DescriptionFileTest, MissingFileOrDescriptionGives40) {
-  options_.bbsType = 2;
-  EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), 40);
+  options_.board_type = pixspec::BoardType::kPcBoard;
+  EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), kNoDescription);
   EXPECT_EQ(sink_.shown, "Cannot find Description File\r\n");
 
   sink_.shown.clear();
-  EXPECT_EQ(Update(2), 40);  // UPDESC does not exist
+  EXPECT_EQ(Update(2), kNoDescription);  // UPDESC does not exist
   EXPECT_EQ(sink_.shown, "Cannot find Description File\r\n");
 
   sink_.shown.clear();
   WriteFile(dir_ / "UPDESC", "SHORT\r\n");
-  EXPECT_EQ(Update(2), 40);
+  EXPECT_EQ(Update(2), kNoDescription);
   EXPECT_EQ(sink_.shown, "\r\nAdding resolution to description\r\nNo Description Found..\r\n");
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"), "SHORT\r\n");
 }
@@ -188,12 +193,12 @@ TEST_F(DescriptionFileTest, MissingFileOrDescriptionGives40) {
 TEST_F(DescriptionFileTest, PathFromTheConfigurationFileByNode) {
   WriteFile(dir_ / "PIXSPEC.CFG", "/B:2\r\nNODE1.TXT\r\nNODE2.TXT\r\n");
   WriteFile(dir_ / "NODE2.TXT", "SUNSET.GIF      1234  01-01-92  Picture\r\n");
-  options_.bbsType = 2;
-  options_.configFile = "PIXSPEC.CFG";
+  options_.board_type = pixspec::BoardType::kPcBoard;
+  options_.config_file = "PIXSPEC.CFG";
   options_.node = 2;
-  options_.resStyle = 2;
-  options_.resPosition = 3;
-  ASSERT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), 0);
+  options_.res_style = pixspec::ResolutionStyle::kNoBrackets;
+  options_.res_position = pixspec::ResolutionPosition::kLastLineAlone;
+  ASSERT_EQ(pixspec::UpdateDescription(options_, facts_, "SUNSET.GIF", sink_), kWritten);
   EXPECT_EQ(ReadFile(dir_ / "NODE2.TXT"), "SUNSET.GIF       1234  " +
                                               pixspec::DateText(dos::LocalNow()) + "  Picture\r\n" +
                                               std::string(31, ' ') + "| 640x480x256\r\n");
@@ -201,9 +206,9 @@ TEST_F(DescriptionFileTest, PathFromTheConfigurationFileByNode) {
 
 TEST_F(DescriptionFileTest, SkippedTestOnlyCleansAndRewraps) {
   WriteFile(dir_ / "UPDESC", "X                               Sunset 1024x768\r\n");
-  options_.skipTest = true;
+  options_.skip_test = true;
   facts_ = {};
-  ASSERT_EQ(Update(2), 0);
+  ASSERT_EQ(Update(2), kWritten);
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"),
             "SUNSET.GIF       1234  " + pixspec::DateText(dos::LocalNow()) + "  Sunset\r\n");
 }
@@ -225,16 +230,16 @@ TEST_F(DescriptionFileTest, ProDoorEntriesAreFoundByTheWholeFileName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     WriteFile(dir_ / "UPDESC", c.before);
-    options_.bbsType = c.type;
-    options_.resPosition = 2;
-    options_.descFile = "UPDESC";
-    ASSERT_EQ(pixspec::UpdateDescription(options_, facts_, "X.GIF", sink_), 0);
+    options_.board_type = static_cast<pixspec::BoardType>(c.type);
+    options_.res_position = pixspec::ResolutionPosition::kEndOfLastLine;
+    options_.desc_file = "UPDESC";
+    ASSERT_EQ(pixspec::UpdateDescription(options_, facts_, "X.GIF", sink_), kWritten);
     EXPECT_EQ(ReadFile(dir_ / "UPDESC"), c.after);
   }
   // Only a part of another entry's name: nothing is taken, the file stays.
   WriteFile(dir_ / "UPDESC", "BOX.GIF\r\nBox\r\n");
-  options_.bbsType = 1;
-  EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "X.GIF", sink_), 40);
+  options_.board_type = pixspec::BoardType::kProDoor;
+  EXPECT_EQ(pixspec::UpdateDescription(options_, facts_, "X.GIF", sink_), kNoDescription);
   EXPECT_EQ(ReadFile(dir_ / "UPDESC"), "BOX.GIF\r\nBox\r\n");
 }
 
@@ -282,15 +287,15 @@ TEST(DescriptionFileFullDisk, TheOldDescriptionStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     pixspec::TesterOptions options;
-    options.bbsType = c.type;
-    options.resPosition = 2;
-    options.descFile = "DESC" + std::to_string(c.type);
+    options.board_type = static_cast<pixspec::BoardType>(c.type);
+    options.res_position = pixspec::ResolutionPosition::kEndOfLastLine;
+    options.desc_file = "DESC" + std::to_string(c.type);
     pixspec::GifFacts facts;
-    facts.resolutionText = "640x480x256";
+    facts.resolution_text = "640x480x256";
     CaptureSink sink;
-    EXPECT_EQ(pixspec::UpdateDescription(options, facts, "SUNSET.GIF", sink), 40);
+    EXPECT_EQ(pixspec::UpdateDescription(options, facts, "SUNSET.GIF", sink), kNoDescription);
     EXPECT_TRUE(sink.shown.ends_with("Cannot write Description File\r\n")) << sink.shown;
-    EXPECT_EQ(ReadFile(disk / options.descFile), c.text);
+    EXPECT_EQ(ReadFile(disk / options.desc_file), c.text);
   }
 }
 

@@ -67,7 +67,7 @@ TEST(InsertResolution, Positions) {
     const char* name;
     std::vector<std::string> before;
     std::string resolution;
-    int position;
+    int position;  // as /R: names it
     bool force_private;
     std::vector<std::string> after;
     bool made_private;
@@ -149,7 +149,8 @@ TEST(InsertResolution, Positions) {
     SCOPED_TRACE(c.name);
     DescriptionLines lines = Lines(c.before);
     bool make_private = c.force_private;
-    pixspec::InsertResolution(lines, c.resolution, c.position, make_private);
+    pixspec::InsertResolution(lines, c.resolution,
+                              static_cast<pixspec::ResolutionPosition>(c.position), make_private);
     EXPECT_EQ(Filled(lines), c.after);
     EXPECT_EQ(make_private, c.made_private);
   }
@@ -159,7 +160,7 @@ TEST(InsertResolution, WrapsEveryLineToFortyFiveColumnsAndKeepsTheOverflowInLine
   DescriptionLines lines;
   for (auto& line : lines) line = std::string(30, 'w') + " " + std::string(30, 'v');
   bool make_private = false;
-  pixspec::InsertResolution(lines, "", 3, make_private);
+  pixspec::InsertResolution(lines, "", pixspec::ResolutionPosition::kLastLineAlone, make_private);
   for (int i = 0; i < 14; ++i) EXPECT_LE(lines[static_cast<std::size_t>(i)].size(), 45u) << i;
   // Nothing is lost: 15 lines of two words each, all still there.
   std::size_t words = 0;

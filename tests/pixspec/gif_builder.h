@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pixspec/messages.h"
+#include "pixspec/message_sink.h"
 
 namespace pixspec_test {
 

@@ -1,7 +1,9 @@
 // The report helpers: short names, size texts, the minimum check and trimming.
 #include <gtest/gtest.h>
 
-#include "pixspec/gif_test.h"
+#include "pixspec/gif_file.h"
+#include "pixspec/gif_report.h"
+#include "pixspec/picture_fields.h"
 #include "support/testenv.h"
 #include "tests/pixspec/gif_builder.h"
 
@@ -36,15 +38,15 @@ TEST(GifReport, MeetsMinimum) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
                  std::to_string(c.colours));
     pixspec::TesterOptions options;
-    options.minWidth = c.width;
-    options.minHeight = c.height;
-    options.minColours = c.colours;
+    options.min_width = c.width;
+    options.min_height = c.height;
+    options.min_colours = c.colours;
     EXPECT_EQ(pixspec::MeetsMinimum(facts, options), c.meets);
   }
   // Widths past 9999 are compared as numbers, although their text starts with "%".
   facts.width = 40000;
   pixspec::TesterOptions wide;
-  wide.minWidth = 32768;
+  wide.min_width = 32768;
   EXPECT_TRUE(pixspec::MeetsMinimum(facts, wide));
 }
 
@@ -57,9 +59,9 @@ TEST(GifReport, SizesAndTrimming) {
   EXPECT_EQ(pixspec::FileSizeText("SMALL.GIF"), "  1234");
   EXPECT_EQ(pixspec::FileSizeText("BIG.GIF"), "%1234567");
   EXPECT_EQ(pixspec::FileSizeText("NONE.GIF"), "");
-  EXPECT_EQ(pixspec::TrimFile("SMALL.GIF", 1000), 0);
+  EXPECT_TRUE(pixspec::TrimFile("SMALL.GIF", 1000));
   EXPECT_EQ(ReadFile(dir / "SMALL.GIF").size(), 1000u);
-  EXPECT_EQ(pixspec::TrimFile("NONE.GIF", 10), -1);
+  EXPECT_FALSE(pixspec::TrimFile("NONE.GIF", 10));
 }
 
 TEST(GifReport, ReportLinesOfAPictureWithTrailingBytes) {
@@ -69,13 +71,13 @@ TEST(GifReport, ReportLinesOfAPictureWithTrailingBytes) {
   const std::string gif = pixspec_test::GifBuilder().Extension(0xFF, {"GIFLITE"}).Trailer().bytes();
   WriteFile(dir / "LITE.GIF", gif + "tail");
   pixspec::TesterOptions options;
-  options.minWidth = 800;
+  options.min_width = 800;
   pixspec_test::CaptureSink sink;
   pixspec::GifFacts facts = pixspec::TestGif("LITE.GIF", options, sink);
-  ASSERT_EQ(facts.result, 0);
+  ASSERT_EQ(facts.result, pixspec::GifResult::kValid);
   pixspec::GifReport report = pixspec::ShowGifReport(facts, options, "LITE.GIF", sink);
-  EXPECT_EQ(report.extraBytes, 4);
-  EXPECT_TRUE(report.minimumFailed);
+  EXPECT_EQ(report.extra_bytes, 4);
+  EXPECT_TRUE(report.below_minimum);
   const std::string size = std::to_string(gif.size());
   EXPECT_EQ(sink.shown,
             "   Version: GIF89a\r\n GIFLITE'd: YES\r\n"

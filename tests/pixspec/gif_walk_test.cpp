@@ -13,6 +13,7 @@ namespace {
 
 using pixspec::GifFacts;
 using pixspec::GifReader;
+using pixspec::GifResult;
 using pixspec_test::CaptureSink;
 using pixspec_test::GifBuilder;
 using pixspec_test::ScreenSpec;
@@ -38,8 +39,8 @@ WalkOutcome Walk(const std::string& bytes, bool detail = false,
       window);
   WalkOutcome outcome;
   pixspec::WalkSettings settings;
-  settings.showDetail = detail;
-  settings.extensionData = [&](std::string_view data) { outcome.extracted.append(data); };
+  settings.show_detail = detail;
+  settings.extension_data = [&](std::string_view data) { outcome.extracted.append(data); };
   CaptureSink sink;
   outcome.facts = pixspec::WalkGif(reader, settings, sink);
   outcome.shown = sink.shown;
@@ -71,12 +72,12 @@ TEST(GifWalk, ValidPicturesPassWhateverTheWindow) {
          {std::size_t{1}, std::size_t{7}, std::size_t{256}, GifReader::kDefaultWindow}) {
       SCOPED_TRACE(std::string(c.name) + " window " + std::to_string(window));
       WalkOutcome out = Walk(c.bytes, false, window);
-      EXPECT_EQ(out.facts.result, 0);
+      EXPECT_EQ(out.facts.result, GifResult::kValid);
       EXPECT_EQ(out.facts.signature, c.bytes.substr(0, 6));
-      EXPECT_EQ(out.facts.resolutionText, c.resolution);
-      EXPECT_EQ(out.facts.imageSize, static_cast<std::int64_t>(c.bytes.size()));
-      ASSERT_TRUE(out.facts.imageCrc.has_value());
-      EXPECT_EQ(*out.facts.imageCrc, dos::Crc32(c.bytes));
+      EXPECT_EQ(out.facts.resolution_text, c.resolution);
+      EXPECT_EQ(out.facts.image_size, static_cast<std::int64_t>(c.bytes.size()));
+      ASSERT_TRUE(out.facts.image_crc.has_value());
+      EXPECT_EQ(*out.facts.image_crc, dos::Crc32(c.bytes));
       EXPECT_EQ(out.shown, "");
     }
   }
@@ -88,9 +89,9 @@ TEST(GifWalk, TrailingBytesAreOutsideTheImage) {
   bytes += std::string(100, '\x55');
   for (std::size_t window : {std::size_t{3}, GifReader::kDefaultWindow}) {
     WalkOutcome out = Walk(bytes, false, window);
-    EXPECT_EQ(out.facts.result, 0);
-    EXPECT_EQ(out.facts.imageSize, static_cast<std::int64_t>(clean));
-    EXPECT_EQ(*out.facts.imageCrc, dos::Crc32(std::string_view(bytes).substr(0, clean)));
+    EXPECT_EQ(out.facts.result, GifResult::kValid);
+    EXPECT_EQ(out.facts.image_size, static_cast<std::int64_t>(clean));
+    EXPECT_EQ(*out.facts.image_crc, dos::Crc32(std::string_view(bytes).substr(0, clean)));
   }
 }
 
@@ -115,8 +116,8 @@ TEST(GifWalk, HeaderDefectsGiveInvalidHeader) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WalkOutcome out = Walk(c.bytes);
-    EXPECT_EQ(out.facts.result, -1);
-    EXPECT_EQ(out.facts.resolutionText, c.resolution);
+    EXPECT_EQ(out.facts.result, GifResult::kInvalidHeader);
+    EXPECT_EQ(out.facts.resolution_text, c.resolution);
     EXPECT_EQ(out.shown, "");
   }
 }
@@ -125,7 +126,7 @@ TEST(GifWalk, ThirteenByteHeaderAloneEndsAtTheMissingBlock) {
   ScreenSpec no_table;
   no_table.globalTable = false;
   WalkOutcome out = Walk(GifBuilder(no_table).bytes());
-  EXPECT_EQ(out.facts.result, -2);
+  EXPECT_EQ(out.facts.result, GifResult::kInvalidImage);
   EXPECT_EQ(out.shown, "Invalid Block Type-1 at 13\r\n");
 }
 
@@ -154,9 +155,9 @@ TEST(GifWalk, TruncationsGiveTheirStopCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WalkOutcome out = Walk(c.bytes);
-    EXPECT_EQ(out.facts.result, -2);
+    EXPECT_EQ(out.facts.result, GifResult::kInvalidImage);
     EXPECT_EQ(out.shown, c.shown);
-    EXPECT_FALSE(out.facts.imageCrc.has_value());
+    EXPECT_FALSE(out.facts.image_crc.has_value());
   }
 }
 
@@ -166,7 +167,7 @@ TEST(GifWalk, InvalidBlockLeavesImageSizeZeroAndCountsBlocksInTheTrace) {
   // Two image sub-blocks of data and the 0 that ends them: three size bytes read.
   std::string bytes = GifBuilder(no_table).Image(2, 2, 0, 300).Raw("\x07").bytes();
   WalkOutcome out = Walk(bytes, true);
-  EXPECT_EQ(out.facts.imageSize, 0);
+  EXPECT_EQ(out.facts.image_size, 0);
   EXPECT_EQ(out.shown, "  Image at* 13\r\nInvalid Block Type 7 at " +
                            std::to_string(bytes.size() - 1) + "\r\nProcessed 3 Image Blocks\r\n");
 }
@@ -183,10 +184,10 @@ TEST(GifWalk, ExtensionsBrandingAndGifliteAreCollected) {
                           .Trailer()
                           .bytes();
   WalkOutcome out = Walk(bytes, true, 5);
-  EXPECT_EQ(out.facts.result, 0);
-  EXPECT_TRUE(out.facts.gifLite);
+  EXPECT_EQ(out.facts.result, GifResult::kValid);
+  EXPECT_TRUE(out.facts.gif_lite);
   EXPECT_TRUE(out.facts.branded);
-  EXPECT_EQ(out.facts.brandText, "0A1B2C3DTAIL");
+  EXPECT_EQ(out.facts.brand_text, "0A1B2C3DTAIL");
   EXPECT_EQ(out.extracted, "GIFLITE 1.0moreHello caller" + brand);
   const std::string image_at = std::to_string(13 + 2 + 12 + 5 + 1 + 2 + 13 + 1 + 2 + 17 + 1);
   EXPECT_EQ(out.shown,
@@ -218,9 +219,9 @@ TEST(GifWalk, ShortBrandingCommentsCountMissingVersionBytesAsZero) {
     SCOPED_TRACE(c.version);
     std::string bytes = GifBuilder(no_table).Extension(0xFE, {c.data}).Trailer().bytes();
     WalkOutcome out = Walk(bytes, true);
-    EXPECT_EQ(out.facts.result, 0);
+    EXPECT_EQ(out.facts.result, GifResult::kValid);
     EXPECT_TRUE(out.facts.branded);
-    EXPECT_EQ(out.facts.brandText, c.brand_text);
+    EXPECT_EQ(out.facts.brand_text, c.brand_text);
     EXPECT_EQ(out.shown,
               "  Exten at* 13, code = 254\r\nGIFbranded with version " + c.version + "\r\n");
   }
@@ -232,11 +233,11 @@ TEST(GifWalk, WideScreensAreTakenUnsignedAndWrittenWithPercent) {
   wide.height = 65535;
   wide.depthBits = 1;
   WalkOutcome out = Walk(ValidGif(wide));
-  EXPECT_EQ(out.facts.result, 0);
+  EXPECT_EQ(out.facts.result, GifResult::kValid);
   EXPECT_EQ(out.facts.width, 40000);
   EXPECT_EQ(out.facts.height, 65535);
   EXPECT_EQ(out.facts.colours, 2);
-  EXPECT_EQ(out.facts.resolutionText, "%40000x%65535x2");
+  EXPECT_EQ(out.facts.resolution_text, "%40000x%65535x2");
 }
 
 TEST(GifWalk, ResolutionTextFields) {

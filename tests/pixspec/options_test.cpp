@@ -29,63 +29,75 @@ TEST(ApplyToken, EveryRule) {
     const char* text;
     void (*check)(const TesterOptions&);
   } cases[] = {
-      {"/B:2", [](const TesterOptions& o) { EXPECT_EQ(o.bbsType, 2); }},
-      {"/B:", [](const TesterOptions& o) { EXPECT_EQ(o.bbsType, 0); }},
-      {"/C", [](const TesterOptions& o) { EXPECT_EQ(o.configFile, "PIXSPEC.CFG"); }},
-      {"/C:", [](const TesterOptions& o) { EXPECT_EQ(o.configFile, "PIXSPEC.CFG"); }},
+      {"/B:2",
+       [](const TesterOptions& o) { EXPECT_EQ(o.board_type, pixspec::BoardType::kPcBoard); }},
+      {"/B:", [](const TesterOptions& o) { EXPECT_EQ(o.board_type, pixspec::BoardType::kNone); }},
+      {"/C", [](const TesterOptions& o) { EXPECT_EQ(o.config_file, "PIXSPEC.CFG"); }},
+      {"/C:", [](const TesterOptions& o) { EXPECT_EQ(o.config_file, "PIXSPEC.CFG"); }},
       {"/C:..\\PIXSPEC.CFG",
-       [](const TesterOptions& o) { EXPECT_EQ(o.configFile, "..\\PIXSPEC.CFG"); }},
+       [](const TesterOptions& o) { EXPECT_EQ(o.config_file, "..\\PIXSPEC.CFG"); }},
       {"/E /Z /D /A /S /U",
        [](const TesterOptions& o) {
-         EXPECT_TRUE(o.eraseBad && o.showDetail && o.dupCheck && o.forcePrivate && o.skipTest &&
-                     o.upperCase);
+         EXPECT_TRUE(o.erase_bad && o.show_detail && o.dup_check && o.force_private &&
+                     o.skip_test && o.upper_case);
        }},
       {"/F:C:\\PCB\\UPDESC",
-       [](const TesterOptions& o) { EXPECT_EQ(o.descFile, "C:\\PCB\\UPDESC"); }},
-      {"/X:COMMENTS.TXT", [](const TesterOptions& o) { EXPECT_EQ(o.extractFile, "COMMENTS.TXT"); }},
-      {"/L", [](const TesterOptions& o) { EXPECT_EQ(o.logFile, "GIFLOG"); }},
-      {"/L:", [](const TesterOptions& o) { EXPECT_EQ(o.logFile, "GIFLOG"); }},
+       [](const TesterOptions& o) { EXPECT_EQ(o.desc_file, "C:\\PCB\\UPDESC"); }},
+      {"/X:COMMENTS.TXT",
+       [](const TesterOptions& o) { EXPECT_EQ(o.extract_file, "COMMENTS.TXT"); }},
+      {"/L", [](const TesterOptions& o) { EXPECT_EQ(o.log_file, "GIFLOG"); }},
+      {"/L:", [](const TesterOptions& o) { EXPECT_EQ(o.log_file, "GIFLOG"); }},
       {"/L:C:\\LOGS\\GIFS.LOG",
-       [](const TesterOptions& o) { EXPECT_EQ(o.logFile, "C:\\LOGS\\GIFS.LOG"); }},
+       [](const TesterOptions& o) { EXPECT_EQ(o.log_file, "C:\\LOGS\\GIFS.LOG"); }},
       {"/N:0", [](const TesterOptions& o) { EXPECT_EQ(o.node, 1); }},
       {"/N:3", [](const TesterOptions& o) { EXPECT_EQ(o.node, 3); }},
       {"/P:12", [](const TesterOptions& o) { EXPECT_EQ(o.port, 2); }},
       {"/P:X", [](const TesterOptions& o) { EXPECT_EQ(o.port, 0); }},
-      {"/R:0", [](const TesterOptions& o) { EXPECT_EQ(o.resPosition, 0); }},
-      {"/T:2", [](const TesterOptions& o) { EXPECT_EQ(o.resStyle, 2); }},
-      {"/d /e /Q /EE", [](const TesterOptions& o) { EXPECT_FALSE(o.dupCheck || o.eraseBad); }},
-      {"A.GIF B.GIF", [](const TesterOptions& o) { EXPECT_EQ(o.gifName, "B.GIF"); }},
+      {"/R:0",
+       [](const TesterOptions& o) {
+         EXPECT_EQ(o.res_position, pixspec::ResolutionPosition::kFirstWord);
+       }},
+      {"/T:2",
+       [](const TesterOptions& o) {
+         EXPECT_EQ(o.res_style, pixspec::ResolutionStyle::kNoBrackets);
+       }},
+      {"/B:7",  // a digit that names no board format
+       [](const TesterOptions& o) { EXPECT_EQ(o.board_type, static_cast<pixspec::BoardType>(7)); }},
+      {"/T:2 /T:1",  // the last /T: decides
+       [](const TesterOptions& o) { EXPECT_EQ(o.res_style, pixspec::ResolutionStyle::kBrackets); }},
+      {"/d /e /Q /EE", [](const TesterOptions& o) { EXPECT_FALSE(o.dup_check || o.erase_bad); }},
+      {"A.GIF B.GIF", [](const TesterOptions& o) { EXPECT_EQ(o.gif_name, "B.GIF"); }},
       {"/M:640X480X16",
        [](const TesterOptions& o) {
-         EXPECT_EQ(o.minWidth, 640);
-         EXPECT_EQ(o.minHeight, 480);
-         EXPECT_EQ(o.minColours, 16);
+         EXPECT_EQ(o.min_width, 640);
+         EXPECT_EQ(o.min_height, 480);
+         EXPECT_EQ(o.min_colours, 16);
        }},
       {"/M:640",
        [](const TesterOptions& o) {
-         EXPECT_EQ(o.minWidth, 640);
-         EXPECT_EQ(o.minHeight, 0);
-         EXPECT_EQ(o.minColours, 0);
+         EXPECT_EQ(o.min_width, 640);
+         EXPECT_EQ(o.min_height, 0);
+         EXPECT_EQ(o.min_colours, 0);
        }},
       {"/M:640x480",
        [](const TesterOptions& o) {  // lower-case x separates nothing
-         EXPECT_EQ(o.minWidth, 640);
-         EXPECT_EQ(o.minHeight, 0);
+         EXPECT_EQ(o.min_width, 640);
+         EXPECT_EQ(o.min_height, 0);
        }},
       {"/M:X480",
        [](const TesterOptions& o) {
-         EXPECT_EQ(o.minWidth, 0);
-         EXPECT_EQ(o.minHeight, 480);
+         EXPECT_EQ(o.min_width, 0);
+         EXPECT_EQ(o.min_height, 480);
        }},
       {"/M:800X600 /M:320",
        [](const TesterOptions& o) {  // the last /M: decides all three
-         EXPECT_EQ(o.minWidth, 320);
-         EXPECT_EQ(o.minHeight, 0);
+         EXPECT_EQ(o.min_width, 320);
+         EXPECT_EQ(o.min_height, 0);
        }},
       {"/M:99999999999X1",
        [](const TesterOptions& o) {
-         EXPECT_EQ(o.minWidth, 2147483647);
-         EXPECT_EQ(o.minHeight, 1);
+         EXPECT_EQ(o.min_width, 2147483647);
+         EXPECT_EQ(o.min_height, 1);
        }},
   };
   for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include "dosservices/clock.h"
 #include "dosservices/crc32.h"
 #include "dosservices/dospath.h"
+#include "pixspec/text_format.h"
 #include "pixspec/upload_log.h"
 #include "support/loopback.h"
 #include "support/pty.h"

@@ -78,9 +78,8 @@ TEST(TesterConfigTest, LinesAndTheValuesTheyGive) {
     SCOPED_TRACE(c.extra_lines.back());
     std::vector<std::string> lines = BaseConfigLines();
     lines.insert(lines.end(), c.extra_lines.begin(), c.extra_lines.end());
-    QuietRun quiet;
-    const TesterConfig config = sift::BuildTesterConfig(lines, sift::ConfigEventsFor(quiet.run));
-    EXPECT_EQ(c.get(config), c.expected);
+    // Text only: no run, no files.
+    EXPECT_EQ(c.get(sift::ParseTesterConfig(lines)), c.expected);
   }
 }
 
@@ -125,7 +124,7 @@ TEST(TesterConfigTest, MissingOrEmptyKeyStopsAtStep520WithTheKey) {
     if (!c.added.empty()) lines.push_back(c.added);
     QuietRun quiet;
     try {
-      sift::BuildTesterConfig(lines, sift::ConfigEventsFor(quiet.run));
+      sift::ParseTesterConfig(lines, sift::ConfigEventsFor(quiet.run));
       ADD_FAILURE() << "no abort";
     } catch (const sift::RunAbort& abort) {
       EXPECT_EQ(abort.error_number(), 0);
@@ -140,7 +139,7 @@ TEST(TesterConfigTest, NumberTooLargeIsAnOverflow) {
   lines.push_back("handshake=40000");
   QuietRun quiet;
   try {
-    sift::BuildTesterConfig(lines, sift::ConfigEventsFor(quiet.run));
+    sift::ParseTesterConfig(lines, sift::ConfigEventsFor(quiet.run));
     ADD_FAILURE() << "no abort";
   } catch (const sift::RunAbort& abort) {
     EXPECT_EQ(abort.error_number(), 6);
@@ -148,38 +147,31 @@ TEST(TesterConfigTest, NumberTooLargeIsAnOverflow) {
   }
 }
 
-TEST(TesterConfigTest, CommentPathMustNameAFileOrSifter) {
+// Values that name files and directories are text to the parser: nothing is looked up, made or
+// dropped, and nothing is shown (config_places_test.cpp has the run's checks).
+TEST(TesterConfigTest, PlacesAreTakenAsText) {
   testing_support::TempDir dir;
   testing_support::ScopedCwd cwd(dir.path());
-  testing_support::WriteFile(dir / "COMMENT.TXT", "text");
   struct Case {
+    std::string line;
+    std::string TesterConfig::*field;
     std::string value;
-    std::string expected;
-    bool beep;
   };
-  const Case cases[] = {{"sifter", "SIFTER", false},
-                        {"comment.txt", "COMMENT.TXT", false},
-                        {"missing.txt", "", true},
-                        {"none", "", false}};
+  const Case cases[] = {
+      {"commentpath=missing.txt", &TesterConfig::commentpath, "MISSING.TXT"},
+      {"commentpath=sifter", &TesterConfig::commentpath, "SIFTER"},
+      {"faildir=failed", &TesterConfig::faildir, "FAILED"},
+      {"scanpath=Q:\\NO\\DRIVE", &TesterConfig::scanpath, "Q:\\NO\\DRIVE"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.line);
     std::vector<std::string> lines = BaseConfigLines();
-    lines.push_back("commentpath=" + c.value);
+    lines.push_back(c.line);
     QuietRun quiet;
-    EXPECT_EQ(sift::BuildTesterConfig(lines, sift::ConfigEventsFor(quiet.run)).commentpath,
-              c.expected);
-    EXPECT_EQ(quiet.console, c.beep ? "\a" : "");
+    EXPECT_EQ(sift::ParseTesterConfig(lines, sift::ConfigEventsFor(quiet.run)).*c.field, c.value);
+    EXPECT_EQ(quiet.console, "");
   }
-}
-
-TEST(TesterConfigTest, FailDirectoryIsCreatedWhenMissing) {
-  testing_support::TempDir dir;
-  testing_support::ScopedCwd cwd(dir.path());
-  std::vector<std::string> lines = BaseConfigLines();
-  lines.push_back("faildir=failed");
-  QuietRun quiet;
-  EXPECT_EQ(sift::BuildTesterConfig(lines, sift::ConfigEventsFor(quiet.run)).faildir, "FAILED");
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "FAILED"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(TesterConfigTest, AtMost200LinesAreRead) {

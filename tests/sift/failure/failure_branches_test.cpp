@@ -34,17 +34,17 @@ TEST(FailureBranchesTest, FieldsAreFilledOnceAndUnknownOnesKept) {
   }
 }
 
-TEST(FailureBranchesTest, DuplicateVerdictByExitCode) {
-  EXPECT_EQ(sift::DuplicateVerdict(2), "ZDCS - Partial duplicate");
-  EXPECT_EQ(sift::DuplicateVerdict(3), "ZDCS - 100% duplicate");
+TEST(FailureBranchesTest, DuplicateVerdictTextByExitCode) {
+  EXPECT_EQ(sift::DuplicateVerdictText(2), "ZDCS - Partial duplicate");
+  EXPECT_EQ(sift::DuplicateVerdictText(3), "ZDCS - 100% duplicate");
 }
 
 TEST(FailureBranchesTest, EveryCallerLogTextFitsTheRecord) {
   // "      Sifter > ", a name of 12 characters and the phrase must fit the 62 characters.
   for (const sift::FailBranchRow& row : sift::FailBranchTable()) {
     const std::string phrase = sift::ExpandBranchText(
-        row.log_phrase,
-        {.reason = sift::ExpandBranchText(row.fail_reason, {.zdcs = sift::DuplicateVerdict(2)})});
+        row.log_phrase, {.reason = sift::ExpandBranchText(
+                             row.fail_reason, {.zdcs = sift::DuplicateVerdictText(2)})});
     SCOPED_TRACE(phrase);
     EXPECT_LE(15 + 12 + phrase.size(), 62u);
   }

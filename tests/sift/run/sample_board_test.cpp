@@ -7,10 +7,8 @@
 
 #include "dosservices/text_lines.h"
 #include "sift/config/tester_config.h"
-#include "sift/run/read_config.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/step_descriptions.h"
-#include "sift/run/upload_run.h"
 #include "support/testenv.h"
 
 namespace {
@@ -33,11 +31,7 @@ TEST(SampleBoardTest, ConfigurationHasEveryKeyWithACommentBeforeIt) {
     }
     EXPECT_EQ(supplying, 1u);
   }
-  sift::UploadRun run([](std::string_view) {});
-  // faildir= names C:\SIFT\FAIL; with C: an empty directory its creation fails harmlessly.
-  testing_support::TempDir dir;
-  testing_support::ScopedEnv drives("DOSDRIVES", "C=" + dir.path().string());
-  const sift::TesterConfig config = sift::BuildTesterConfig(lines, sift::ConfigEventsFor(run));
+  const sift::TesterConfig config = sift::ParseTesterConfig(lines);
   EXPECT_EQ(config.sshellpath, "C:\\SIFT\\BIN\\SERL");
   EXPECT_EQ(config.delfpath, "C:\\SIFT\\BIN\\DOS-DELF");
   EXPECT_EQ(config.ok_extensions, (std::vector<std::string>{"TXT", "DOC", "GIF", "EXE"}));

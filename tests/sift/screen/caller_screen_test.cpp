@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dosservices/control_characters.h"
 #include "sift/screen/status_frame.h"
 #include "support/pty.h"
 #include "support/recording_line.h"
@@ -219,8 +220,8 @@ TEST(CallerScreenTest, NothingGoesToTheLineWithoutRemoteOutput) {
 }
 
 TEST(CallerScreenTest, CallerTextCannotActOnEitherTerminal) {
-  EXPECT_EQ(sift::BlankControlCharacters(kHostileDescription), kHostileShown);
-  EXPECT_EQ(sift::BlankControlCharacters(std::string("a\0b\x1f\x20\x7e\x7f\x80", 8)),
+  EXPECT_EQ(dos::BlankControlCharacters(kHostileDescription), kHostileShown);
+  EXPECT_EQ(dos::BlankControlCharacters(std::string("a\0b\x1f\x20\x7e\x7f\x80", 8)),
             "a b \x20\x7e \x80");
 
   Harness h(true);

@@ -1,0 +1,46 @@
+#include "pixspec/gif_file.h"
+
+namespace pixspec {
+
+GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, MessageSink& out) {
+  // A FIFO or device would block the run or never end: only a regular file is a picture.
+  auto [error, file] =
+      dos::DosFile::Open(gif_name, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
+  if (error != 0) {
+    GifFacts missing;
+    missing.result = GifResult::kNotFound;
+    return missing;
+  }
+  return WalkGifFile(file, options, out);
+}
+
+GifFacts WalkGifFile(dos::DosFile& file, const TesterOptions& options, MessageSink& out) {
+  const std::uint64_t size = file.Size();
+  GifReader reader(size, [&file](char* buffer, std::size_t n) {
+    int read_error = 0;
+    return file.Read(buffer, n, read_error);
+  });
+
+  WalkSettings settings;
+  settings.show_detail = options.show_detail;
+  // One handle for the whole walk: the same bytes in the same order as an open, append and
+  // close per sub-block, without the cost of that for pictures with many comments.
+  dos::DosFile extract;
+  bool extract_tried = false;
+  if (!options.extract_file.empty()) {
+    settings.extension_data = [&](std::string_view data) {
+      if (!extract_tried) {
+        extract_tried = true;
+        extract = dos::DosFile::Open(options.extract_file, dos::DosFile::Mode::kAppend,
+                                     dos::DosFile::Kind::kRegularOnly)
+                      .file;
+      }
+      if (extract.IsOpen() && !data.empty()) extract.Write(data);
+    };
+  }
+  GifFacts facts = WalkGif(reader, settings, out);
+  facts.file_size = static_cast<std::int64_t>(size);
+  return facts;
+}
+
+}  // namespace pixspec

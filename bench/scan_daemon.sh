@@ -7,6 +7,7 @@
 # with bench/make_virus_db.py (about half a gigabyte, half a minute). Needs hyperfine, clamscan,
 # clamd and clamdscan.
 set -euo pipefail
+. "$(dirname "$0")/private_clamd.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: scan_daemon.sh BUILD_DIR [DATABASE_DIR]}")
 scan=$build/bin/dos-scan
@@ -42,25 +43,9 @@ for i in range(50):
 PY
 
 export DOSDRIVES="C=$work" DOSCONSOLE=raw
-cat >"$work/clamd.conf" <<CONF
-LocalSocket $work/clamd.sock
-DatabaseDirectory $db
-TemporaryDirectory $work
-LogFile $work/clamd.log
-AlertExceedsMax yes
-DisableCache yes
-MaxScanSize 400M
-MaxFileSize 401M
-Foreground yes
-CONF
 echo "load before: $(uptime)"
 started=$(date +%s.%N)
-clamd --config-file="$work/clamd.conf" >/dev/null 2>&1 &
-clamd_pid=$!
-until clamdscan --config-file="$work/clamd.conf" --ping 1 >/dev/null 2>&1; do
-  kill -0 "$clamd_pid" 2>/dev/null || { echo "clamd ended:" >&2; cat "$work/clamd.log" >&2; exit 1; }
-  sleep 0.5
-done
+start_private_clamd "$work" "$db"
 echo "clamd ready after $(python3 -c "print(round($(date +%s.%N) - $started, 1))") s"
 
 # Both runs must really use the scanner meant: the daemon's client prints no signature count.

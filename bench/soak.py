@@ -222,11 +222,11 @@ def descendants(pid):
     for child, (parent, state, _) in table.items():
         if state != "Z":
             children[parent].append(child)
-    found, todo = [], [pid]
-    while todo:
-        for child in children[todo.pop()]:
+    found, pending = [], [pid]
+    while pending:
+        for child in children[pending.pop()]:
             found.append(child)
-            todo.append(child)
+            pending.append(child)
     return found
 
 

@@ -11,6 +11,7 @@
 # with one (bench/make_virus_db.py makes a database of real size) the scan is a real board's.
 # Needs strace, hyperfine, clamd, clamdscan, zip and python3.
 set -euo pipefail
+. "$(dirname "$0")/private_clamd.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
 build=$(realpath "${1:?usage: upload_verdict.sh BUILD_DIR [DATABASE_DIR]}")
@@ -66,24 +67,8 @@ else
   db=$(realpath "$db")
   database="$db ($(du -sh "$db" | cut -f1))"
 fi
-cat >"$work/clamd.conf" <<CONF
-LocalSocket $work/clamd.sock
-DatabaseDirectory $db
-TemporaryDirectory $work
-LogFile $work/clamd.log
-AlertExceedsMax yes
-DisableCache yes
-MaxScanSize 400M
-MaxFileSize 401M
-Foreground yes
-CONF
 export SIFT_CLAMD_CONFIG=$work/clamd.conf
-clamd --config-file="$work/clamd.conf" >/dev/null 2>&1 &
-clamd_pid=$!
-until clamdscan --config-file="$work/clamd.conf" --ping 1 >/dev/null 2>&1; do
-  kill -0 "$clamd_pid" 2>/dev/null || { echo "clamd ended:" >&2; cat "$work/clamd.log" >&2; exit 1; }
-  sleep 0.5
-done
+start_private_clamd "$work" "$db"
 
 # The board's file area, 200 archives, in the duplicate index; and the upload: 50 members.
 python3 - "$work" <<'PY'

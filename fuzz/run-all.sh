@@ -36,6 +36,12 @@ nice cmake --build "$build" --target fuzzers -j"${SIFT_FUZZ_JOBS:-2}"
 seeds=$build/fuzz-seeds
 bash "$here/make-seeds.sh" "$seeds" "$build"
 
+# The targets' scratch drives (fuzz/scratch_drive.h) on a RAM disk where there is one: the code
+# under test syncs what it replaces, and a disk would make that most of the time of a run.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 findings_in() { find "$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' \
   -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
 

@@ -74,6 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   drive.Write("SIFT000.CFG", bytes);
   const std::vector<std::string> lines = dos::SplitTextLines(bytes);
 
+  // svalid first: the fail directory that sift's read makes could take the report's name.
+  const tools::SvalidOutcome outcome = tools::RunSvalid("C:\\SIFT000.CFG");
+  Require(outcome.exit_code == 0 && outcome.message.empty(), "svalid writes its report");
+  const std::string report = tools::BuildReport(lines);
+  Require(drive.Read("SVALID.RPT") == report, "the report file is the report of the lines");
+  Require(report.ends_with(outcome.summary + "\r\n") &&
+              outcome.summary.starts_with(std::to_string(tools::kSvalidKeys.size()) +
+                                          " keys checked: "),
+          "the report ends with the summary that svalid shows");
+
   // sift stops at a 201st line before it looks up a key.
   if (lines.size() <= sift::kMaxConfigLines) {
     std::string_view last_key;
@@ -100,14 +110,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !raw || raw->empty() || IsYesOrNoWord(*raw) || sift::NormaliseValue(key, *raw) == checked,
         "sift and svalid take the same value from a line");
   }
-
-  const tools::SvalidOutcome outcome = tools::RunSvalid("C:\\SIFT000.CFG");
-  Require(outcome.exit_code == 0 && outcome.message.empty(), "svalid writes its report");
-  const std::string report = tools::BuildReport(lines);
-  Require(drive.Read("SVALID.RPT") == report, "the report file is the report of the lines");
-  Require(report.ends_with(outcome.summary + "\r\n") &&
-              outcome.summary.starts_with(std::to_string(tools::kSvalidKeys.size()) +
-                                          " keys checked: "),
-          "the report ends with the summary that svalid shows");
   return 0;
 }

@@ -235,6 +235,8 @@ conference_names() {
   seed pcboard_dat uart
 { printf '\003\002\000'; pcboard_dat PORT1 0 0 4; marker; conference_names; } |
   seed pcboard_dat fossil
+{ printf '\003\002\000'; pcboard_dat POR 0 0 4; marker; conference_names; } |
+  seed pcboard_dat fossil-without-number
 pcboard_dat COM2 3 2F8 4 >"$work/PCBOARD.DAT"
 { printf '\001\000\000'; head -n 100 "$work/PCBOARD.DAT"; } | seed pcboard_dat short
 

@@ -24,7 +24,6 @@
 #include "msgbase/base_check.h"
 #include "msgbase/create_base.h"
 #include "msgbase/message_text.h"
-#include "sift/errors/run_abort.h"
 #include "sift/messages/post_template_message.h"
 #include "sift/messages/run_macros.h"
 #include "sift/run/upload_run.h"

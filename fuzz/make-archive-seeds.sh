@@ -1,7 +1,7 @@
 #!/bin/sh
-# Writes seed inputs for the archive library's fuzzers, made by the real archivers (zip, arj,
-# jlha): whole archives (ZIP with folders, a comment and ZIP64 records; ARJ; LZH header levels 0,
-# 1, 2 and 3), each also cut short and behind a program and a shell script.
+# Writes seed inputs for the archive fuzzers, made by the real archivers (zip, arj, jlha): whole
+# archives (ZIP with folders, a comment and ZIP64 records; ARJ; LZH header levels 0, 1, 2 and 3),
+# each also cut short and behind a program and a shell script. fuzz/make-seeds.sh takes them.
 #   fuzz/make-archive-seeds.sh OUTDIR
 # Output: OUTDIR/<target>/ for zip_headers_fuzz, arj_headers_fuzz, lzh_headers_fuzz (their own
 # kind) and member_deletion_fuzz (every kind).

@@ -108,11 +108,14 @@ AppendResult AppendMessage(std::string_view base_path, MessageHeader header,
   out.text_cut = text_records.size() / kRecordSize > kMaxTextRecords;
   text_records = text_records.substr(0, out.text_records * kRecordSize);
 
-  auto [open_error, base] = dos::DosFile::Open(base_path, dos::DosFile::Mode::kReadWrite,
-                                               dos::DosFile::Kind::kRegularOnly);
-  if (open_error != dos::kOk) {
-    return Failed(AppendStage::kOpenBase, AppendError::kOpenFailed, open_error);
+  // A named result, not a structured binding: the lambdas below refer to the base, which clang
+  // before 16 does not allow for a binding.
+  dos::DosFile::OpenResult opened = dos::DosFile::Open(base_path, dos::DosFile::Mode::kReadWrite,
+                                                       dos::DosFile::Kind::kRegularOnly);
+  if (opened.error != dos::kOk) {
+    return Failed(AppendStage::kOpenBase, AppendError::kOpenFailed, opened.error);
   }
+  dos::DosFile& base = opened.file;
 
   // From here to the write of record 1 the lock is held: the base stays as the plan reads it.
   if (std::optional<AppendResult> failed = WaitForLockAndMark(base, options.lock_timeout_ms)) {

@@ -1,5 +1,7 @@
 #include "sift/boardfiles/pcboard_dat.h"
 
+#include <algorithm>
+
 #include "dosservices/serial.h"
 #include "dosservices/strlib.h"
 #include "dosservices/trim.h"
@@ -20,7 +22,10 @@ CallerPort CallerPortFromLines(const std::vector<std::string>& lines) {
     port.port = dos::ParseNumber(LineAt(lines, 159), 16, 0).value;
   } else if (port_line.starts_with("POR")) {
     port.kind = 1;
-    port.port = RoundToInt16(LeadingNumber(std::string_view(port_line).substr(4)));
+    // The number from the 5th character on; a line of just "POR" has none (port 0).
+    const std::string_view number =
+        std::string_view(port_line).substr(std::min<std::size_t>(4, port_line.size()));
+    port.port = RoundToInt16(LeadingNumber(number));
   }
   return port;
 }

@@ -27,6 +27,7 @@ struct CallerPort {
 // CallerPortFromLines: the caller's port from lines 52, 158 and 159.
 //   "COM2" / "3" / "2F8"  ->  kind 0, port 760, IRQ 3
 //   "PORT1"               ->  kind 1, port 1, IRQ 0
+//   "POR"                 ->  kind 1, port 0, IRQ 0 (no number from the 5th character on)
 //   ""                    ->  kind 0, port 0, IRQ 0 (no serial output)
 CallerPort CallerPortFromLines(const std::vector<std::string>& lines);
 

@@ -72,6 +72,9 @@ TEST(PcboardDatTest, PortLines) {
       {"COM3", "5", "2F0", {0, 0x2F0, 5}, 0},   // a UART that is not one of COM1-COM4
       {"PORT1", "", "", {1, 1, 0}, 1},          // FOSSIL: the number from the 5th character
       {"PORT2", "", "", {1, 2, 0}, 2},
+      // Nothing from the 5th character on: no FOSSIL port, not a run error.
+      {"POR", "", "", {1, 0, 0}, 0},
+      {"POR   ", "", "", {1, 0, 0}, 0},
       {"", "3", "2F8", {0, 0, 0}, 0},  // no serial output
       {"NONE", "3", "2F8", {0, 0, 0}, 0},
   };

@@ -18,8 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "dosservices/doserror.h"
@@ -585,15 +584,29 @@ std::string HostName() {
   return name;
 }
 
+bool StatShowsRunning(int stat_fd) {
+  // One read: the kernel makes the whole line at once. A process that ended since the file was
+  // opened fails the read (ESRCH).
+  char text[1024];
+  const ssize_t got = read(stat_fd, text, sizeof text);
+  if (got < 0) return errno != ESRCH;
+  const std::string_view line(text, static_cast<std::size_t>(got));
+  // The command name in parentheses may hold any byte, ')' too: the state follows the last one.
+  const std::size_t close = line.rfind(')');
+  return close == std::string_view::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
 bool ProcessExists(int pid) {
   if (pid <= 0) return false;
   if (kill(pid, 0) != 0 && errno != EPERM) return false;
   // A zombie (a killed program whose parent is gone too, left to a reaper that may never come)
-  // runs no more.
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
+  // runs no more. Without a stat file to read (no /proc), the signal test stands.
+  const int stat_fd =
+      open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (stat_fd < 0) return true;
+  const bool running = StatShowsRunning(stat_fd);
+  close(stat_fd);
+  return running;
 }
 
 std::optional<fs::path> FindOnPath(std::string_view name) {

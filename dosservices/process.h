@@ -121,6 +121,10 @@ std::string HostName();
 // that what a killed program left behind can go.
 bool ProcessExists(int pid);
 
+// StatShowsRunning: from an open /proc/PID/stat, false for a zombie or for a process that ended
+// since the file was opened; true when the text cannot be made out.
+bool StatShowsRunning(int stat_fd);
+
 // FindOnPath: the host path of an executable found on PATH, or nothing.
 std::optional<std::filesystem::path> FindOnPath(std::string_view name);
 

@@ -1,5 +1,6 @@
 #include "dosservices/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -398,6 +399,45 @@ TEST(RunHostProgramBoundedTest, HeldBackTerminationStopsTheChild) {
   }
   EXPECT_TRUE(dos::ProcessExists(dos::CurrentProcessId()));
   EXPECT_FALSE(dos::ProcessExists(-1));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a process runs, judged by its stat file at each point of its end: running, a zombie
+// nobody has waited for yet, and gone after the file was opened (the read then fails, which must
+// not throw: leftovers of other nodes are looked at while their processes end).
+TEST(ProcessExistsTest, AProcessEndingWhileItIsLookedAtIsNotRunning) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string stat_path = "/proc/" + std::to_string(child) + "/stat";
+  auto stat_shows_running = [&] {
+    const int fd = open(stat_path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    const bool running = dos::StatShowsRunning(fd);
+    close(fd);
+    return running;
+  };
+  EXPECT_TRUE(stat_shows_running());
+  EXPECT_TRUE(dos::ProcessExists(child));
+
+  const int opened_before_the_end = open(stat_path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(opened_before_the_end, 0);
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(stat_shows_running()) << "a zombie";
+  EXPECT_FALSE(dos::ProcessExists(child));
+
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(dos::StatShowsRunning(opened_before_the_end)) << "ended after the open";
+  close(opened_before_the_end);
+  EXPECT_FALSE(dos::ProcessExists(child));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dosservices/crc32.h"
+#include "dosservices/read_block.h"
 
 namespace archives {
 
@@ -64,7 +65,7 @@ bool HostFile::ReadAt(std::uint64_t offset, std::size_t length, std::string& out
 }
 
 std::optional<std::uint32_t> HostFile::Crc32() {
-  std::vector<char> buffer(kCrcBlockBytes);
+  dos::ReadBlock buffer(kCrcBlockBytes);
   if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return std::nullopt;
   std::uint32_t crc = 0;
   std::uint64_t total = 0;

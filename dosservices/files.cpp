@@ -18,6 +18,7 @@
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
 #include "dosservices/path_within.h"
+#include "dosservices/read_block.h"
 #include "dosservices/write_all.h"
 
 namespace dos {
@@ -385,7 +386,7 @@ FileCrcResult FileCrc32(std::string_view name) {
   posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   // No bigger than the file: a small member's CRC is not worth a mebibyte to fill and map.
   constexpr std::size_t kMostBuffer = std::size_t{1} << 20;
-  std::vector<char> buffer(static_cast<std::size_t>(
+  ReadBlock buffer(static_cast<std::size_t>(
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 4096, kMostBuffer)));
   std::uint32_t crc = 0;
   for (;;) {

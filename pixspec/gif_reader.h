@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "dosservices/read_block.h"
+
 namespace pixspec {
 
 class GifReader {
@@ -34,7 +36,7 @@ class GifReader {
     // Inline for the walk's one look per sub-block; a position before the window wraps round
     // to a large offset and takes the slow path like one past it.
     const std::uint64_t offset = position - window_start_;
-    if (offset < window_used_) return static_cast<unsigned char>(window_[offset]);
+    if (offset < window_used_) return static_cast<unsigned char>(window_.data()[offset]);
     return ByteAfterWindow(position);
   }
 
@@ -53,7 +55,7 @@ class GifReader {
   Fill fill_;
   std::uint64_t length_ = 0;
   // Not zero-filled: every byte is read into before it is looked at.
-  std::unique_ptr<char[]> window_;
+  dos::ReadBlock window_;
   std::size_t window_size_ = 0;
   std::uint64_t window_start_ = 0;
   std::size_t window_used_ = 0;

@@ -1,10 +1,9 @@
 #include "tools/crc32list.h"
 
-#include <vector>
-
 #include "dosservices/crc32.h"
 #include "dosservices/dosfile.h"
 #include "dosservices/path_text.h"
+#include "dosservices/read_block.h"
 
 namespace tools {
 
@@ -18,7 +17,7 @@ FileCrcValue CRC32(std::string_view dos_name) {
   auto [open_error, file] =
       dos::DosFile::Open(dos_name, dos::DosFile::Mode::kRead, dos::DosFile::Kind::kRegularOnly);
   if (open_error != 0) return {FileCrcStatus::kUnreadable, 0};
-  std::vector<char> block(kCrcBlockBytes);
+  dos::ReadBlock block(kCrcBlockBytes);
   std::uint32_t crc = 0;
   std::uint64_t total_bytes = 0;
   while (true) {

@@ -306,6 +306,12 @@ diz() {
 { printf '\035'; diz; } | seed diz_reflow sample
 { printf '\003'; printf '%0300d\r\n' 0 | tr 0 A; diz; } | seed diz_reflow long-line
 
+# ---- step-code descriptions (step_descriptions: two bytes of step code, then SERROR.DAT) ----
+{ printf '\x08\x07'; cat "$root/board/SERROR.DAT"; } | seed step_descriptions shipped
+{ printf '\x0f\x27'; cat "$root/board/SERROR.DAT"; } | seed step_descriptions not-listed
+printf '\x64\x00 100 , "Quoted, with a comma" tail\r\n200\r\nOn the next line\r\n\r\n300,' |
+  seed step_descriptions quoted-and-split
+
 # ---- archive headers and member rewrites: archives made by the real archivers (ZIP with a
 # comment and ZIP64 records, ARJ, LZH header levels 0 to 3), whole, cut and behind a program ----
 bash "$here/make-archive-seeds.sh" "$work/archives" >/dev/null

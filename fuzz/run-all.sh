@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds every fuzz target as a libFuzzer program with clang (cmake -DSIFT_FUZZ=ON, address and
 # undefined-behaviour sanitizers) in its own build tree, makes the seeds (fuzz/make-seeds.sh)
-# and runs the targets one after another, niced, each for the given time; then prints one line
-# per target: name, seconds, executions, new findings.
+# and runs the targets one after another (or a few at a time), niced, each for the given time;
+# then prints one line per target: name, seconds, executions, new findings.
 #
 #   fuzz/run-all.sh SECONDS [NAME...]    NAME: message_base (or message_base_fuzz); default:
 #                                        every fuzz/*_fuzz.cpp
+#   SIFT_FUZZ_PARALLEL=2 fuzz/run-all.sh 600     two targets at a time
 #
 # Build tree: $SIFT_FUZZ_BUILD, default build-fuzz/. Each target keeps, below
 # build-fuzz/fuzz-runs/<name>/, its corpus (grown run after run, the seeds beside it), its
@@ -45,20 +46,18 @@ fi
 findings_in() { find "$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' \
   -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
 
-table=()
-found_any=0
-for name in "${names[@]}"; do
-  program=$build/fuzz/${name}_fuzz
-  if [ ! -x "$program" ]; then
-    table+=("$(printf '%-22s %8s %12s %9s' "$name" - - 'no target')")
-    found_any=1
-    continue
-  fi
-  run=$build/fuzz-runs/$name
+# One target's run; its line of the table goes to its run directory's summary.
+run_target() {
+  local name=$1 program=$build/fuzz/${1}_fuzz run=$build/fuzz-runs/$1
   mkdir -p "$run/corpus" "$run/findings"
+  if [ ! -x "$program" ]; then
+    printf '%-22s %8s %12s %9s\n' "$name" - - 'no target' >"$run/summary"
+    return
+  fi
   [ -d "$seeds/$name" ] || mkdir -p "$seeds/$name"
-  dictionary=()
+  local dictionary=()
   [ -f "$here/$name.dict" ] && dictionary=(-dict="$here/$name.dict")
+  local before start took executions new
   before=$(findings_in "$run/findings")
   echo "== $name: ${seconds}s"
   start=$(date +%s)
@@ -69,10 +68,26 @@ for name in "${names[@]}"; do
   took=$(($(date +%s) - start))
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/last-run.log" | tail -1)
   new=$(($(findings_in "$run/findings") - before))
-  ((new == 0)) || found_any=1
   grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix)|Test unit written' "$run/last-run.log" |
-    head -5 || true
-  table+=("$(printf '%-22s %8s %12s %9s' "$name" "$took" "${executions:-?}" "$new")")
+    sed "s/^/$name: /" | head -5 || true
+  printf '%-22s %8s %12s %9s\n' "$name" "$took" "${executions:-?}" "$new" >"$run/summary"
+}
+
+# SIFT_FUZZ_PARALLEL targets at once (default 1): each is one process on one core.
+lanes=${SIFT_FUZZ_PARALLEL:-1}
+for name in "${names[@]}"; do
+  while (($(jobs -rp | wc -l) >= lanes)); do wait -n || true; done
+  run_target "$name" &
+done
+wait
+
+found_any=0
+table=()
+for name in "${names[@]}"; do
+  line=$(cat "$build/fuzz-runs/$name/summary")
+  table+=("$line")
+  read -r _ _ _ new <<<"$line"
+  [ "$new" = 0 ] || found_any=1
 done
 
 echo

@@ -88,6 +88,10 @@ __attribute__((target("sse4.1"))) inline __m128i Load(const unsigned char* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
+__attribute__((target("avx2"))) inline __m256i Load256(const unsigned char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 __attribute__((target("avx512f"))) inline __m512i Load512(const unsigned char* at) {
   return _mm512_loadu_si512(at);
 }
@@ -182,6 +186,48 @@ __attribute__((target("vpclmulqdq,avx512f,avx512vl,pclmul,sse4.1"))) std::uint32
   return FinishLane(last, p, length);
 }
 
+// The same with 256-bit registers (two lanes each, no AVX-512 needed): eight registers, sixteen
+// lanes (256 bytes) a round. Needs length >= 256.
+__attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) std::uint32_t FoldUpdate256(
+    std::uint32_t c, const unsigned char* p, std::size_t length) {
+  const __m256i k16 = _mm256_set_epi64x(
+      static_cast<long long>(kFold16.secondHalf), static_cast<long long>(kFold16.firstHalf),
+      static_cast<long long>(kFold16.secondHalf), static_cast<long long>(kFold16.firstHalf));
+  __m256i lanes[8];
+  lanes[0] =
+      _mm256_xor_si256(Load256(p), _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(c)));
+  for (std::size_t i = 1; i < 8; ++i) lanes[i] = Load256(p + 32 * i);
+  p += 256;
+  length -= 256;
+  while (length >= 256) {
+    for (std::size_t i = 0; i < 8; ++i) {
+      const __m256i folded = _mm256_xor_si256(_mm256_clmulepi64_epi128(lanes[i], k16, 0x00),
+                                              _mm256_clmulepi64_epi128(lanes[i], k16, 0x11));
+      lanes[i] = _mm256_xor_si256(folded, Load256(p + 32 * i));
+    }
+    p += 256;
+    length -= 256;
+  }
+  alignas(32) unsigned char held[256];
+  for (std::size_t i = 0; i < 8; ++i) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(held + 32 * i), lanes[i]);
+  }
+  const __m128i k1 = Constants(kFold1);
+  __m128i acc = _mm_load_si128(reinterpret_cast<const __m128i*>(held));
+  for (std::size_t i = 1; i < 16; ++i) {
+    acc = _mm_xor_si128(Fold(acc, k1),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(held + 16 * i)));
+  }
+  while (length >= 16) {
+    acc = _mm_xor_si128(Fold(acc, k1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    p += 16;
+    length -= 16;
+  }
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
+  return FinishLane(last, p, length);
+}
+
 // The C library has already asked the CPU (and the kernel, for the wide registers' state) at
 // start-up; asking it again costs a trip out of a virtual machine per question, and libgcc's
 // equivalent would do so in every program at start-up.
@@ -189,6 +235,10 @@ Crc32Engine ChooseEngine() {
   if (CPU_FEATURE_ACTIVE(VPCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX512F) &&
       CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) {
     return Crc32Engine::kFold512;
+  }
+  if (CPU_FEATURE_ACTIVE(VPCLMULQDQ) && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(PCLMULQDQ) &&
+      CPU_FEATURE_ACTIVE(SSE4_1)) {
+    return Crc32Engine::kFold256;
   }
   if (CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1)) return Crc32Engine::kFold128;
   return Crc32Engine::kTable;
@@ -206,6 +256,9 @@ std::uint32_t RawUpdate(Crc32Engine engine, std::uint32_t c, const unsigned char
   switch (engine) {
     case Crc32Engine::kFold512:
       if (length >= 512) return FoldUpdate512(c, bytes, length);
+      return FoldUpdate128(c, bytes, length);
+    case Crc32Engine::kFold256:
+      if (length >= 512) return FoldUpdate256(c, bytes, length);
       return FoldUpdate128(c, bytes, length);
     case Crc32Engine::kFold128:
       return FoldUpdate128(c, bytes, length);
@@ -233,6 +286,46 @@ std::uint32_t RawUpdate(Crc32Engine, std::uint32_t c, const unsigned char* bytes
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t length) {
   if (length == 0) return crc;
   return ~RawUpdate(BestEngine(), ~crc, static_cast<const unsigned char*>(data), length);
+}
+
+namespace {
+
+// Polynomials modulo the CRC polynomial in the reflected form the CRC uses: the highest bit
+// stands for x^0.
+constexpr std::uint32_t kOne = 0x80000000u;
+
+constexpr std::uint32_t MultiplyMod(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t product = 0;
+  for (std::uint32_t bit = kOne; bit != 0; bit >>= 1) {
+    if ((a & bit) != 0) product ^= b;
+    b = (b & 1) != 0 ? (b >> 1) ^ kPolynomial : b >> 1;
+  }
+  return product;
+}
+
+// x^(2^k) modulo the CRC polynomial, for k = 0..63.
+constexpr std::array<std::uint32_t, 64> MakePowersOfTwo() {
+  std::array<std::uint32_t, 64> powers{};
+  std::uint32_t p = kOne >> 1;  // x^1
+  for (std::uint32_t& power : powers) {
+    power = p;
+    p = MultiplyMod(p, p);
+  }
+  return powers;
+}
+
+constexpr std::array<std::uint32_t, 64> kPowersOfTwo = MakePowersOfTwo();
+
+}  // namespace
+
+std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t second_length) {
+  // The first CRC moves on by 8 * second_length bits: multiplied by x^(8n), built from the
+  // binary digits of n (bit k of n is x^(2^(k+3))). The start and end inversions cancel out.
+  std::uint32_t shift = kOne;
+  for (unsigned k = 3; second_length != 0 && k < kPowersOfTwo.size(); ++k, second_length >>= 1) {
+    if ((second_length & 1) != 0) shift = MultiplyMod(kPowersOfTwo[k], shift);
+  }
+  return MultiplyMod(shift, first) ^ second;
 }
 
 bool Crc32EngineRuns(Crc32Engine engine) {

@@ -143,6 +143,27 @@ std::size_t DosFile::Read(char* buffer, std::size_t length, int& error) {
   return done;
 }
 
+std::size_t DosFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t length,
+                            int& error) const {
+  error = kOk;
+  if (fd_ < 0) {
+    error = kInvalidHandle;
+    return 0;
+  }
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = ErrnoToDos(errno);
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 std::string DosFile::ReadAll() {
   std::string bytes;
   if (fd_ < 0) return bytes;

@@ -55,6 +55,10 @@ class DosFile {
   // Read: up to buffer.size() bytes (fewer only at the end of the file); error code out.
   std::size_t Read(char* buffer, std::size_t length, int& error);
 
+  // ReadAt: up to `length` bytes from an offset, the position left where it was (fewer only at
+  // the end of the file); error code out. Two threads may read different parts at once.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, int& error) const;
+
   // ReadAll: the rest of the file from the current position.
   std::string ReadAll();
 

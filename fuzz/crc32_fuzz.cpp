@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(dos::Crc32(bytes) == expected && dos::Crc32(shifted) == expected,
           "the CRC is the byte-table value at any address");
   const std::size_t cut = bytes.size() * control / 255;
-  for (const dos::Crc32Engine engine :
-       {dos::Crc32Engine::kTable, dos::Crc32Engine::kFold128, dos::Crc32Engine::kFold512}) {
+  for (const dos::Crc32Engine engine : {dos::Crc32Engine::kTable, dos::Crc32Engine::kFold128,
+                                        dos::Crc32Engine::kFold256, dos::Crc32Engine::kFold512}) {
     if (!dos::Crc32EngineRuns(engine)) continue;
     Require(dos::Crc32UpdateWith(engine, 0, shifted.data(), shifted.size()) == expected,
             "every engine gives the byte-table value");

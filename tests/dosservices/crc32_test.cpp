@@ -33,6 +33,12 @@ TEST(Crc32Test, FastMatchesReferenceOnRandomDataInAnySplit) {
     EXPECT_EQ(dos::Crc32Reference(dos::Crc32Reference(0, data.data(), cut), data.data() + cut,
                                   length - cut),
               reference);
+    // And the CRCs of the two pieces, taken apart, combine into it.
+    for (std::size_t at : {std::size_t{0}, cut, length}) {
+      EXPECT_EQ(dos::Crc32Combine(dos::Crc32Update(0, data.data(), at),
+                                  dos::Crc32Update(0, data.data() + at, length - at), length - at),
+                reference);
+    }
   }
 }
 
@@ -72,8 +78,8 @@ TEST(Crc32Test, EveryEngineTheCpuRunsMatchesReference) {
   std::mt19937 gen(11);
   std::vector<unsigned char> data((1 << 20) + 37);
   for (auto& b : data) b = static_cast<unsigned char>(gen());
-  for (dos::Crc32Engine engine :
-       {dos::Crc32Engine::kTable, dos::Crc32Engine::kFold128, dos::Crc32Engine::kFold512}) {
+  for (dos::Crc32Engine engine : {dos::Crc32Engine::kTable, dos::Crc32Engine::kFold128,
+                                  dos::Crc32Engine::kFold256, dos::Crc32Engine::kFold512}) {
     SCOPED_TRACE(static_cast<int>(engine));
     if (!dos::Crc32EngineRuns(engine)) continue;
     for (std::size_t length = 0; length <= 1100; ++length) {

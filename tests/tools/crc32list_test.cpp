@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dosservices/crc32.h"
 #include "dosservices/files.h"
 #include "support/testenv.h"
 
@@ -58,23 +59,24 @@ TEST(CrcListNameTest, NameAfterTheLastSeparatorOrColon) {
 TEST(Crc32FileTest, WholeFileAcrossManyBlocksMatchesFileCrc32) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
-  // Over two blocks of the reader, with NUL, 0xFF and CP437 bytes in it.
-  std::string bytes;
-  for (int i = 0; i < 300 * 1024 + 17; ++i)
-    bytes.push_back(static_cast<char>((i * 131) ^ (i >> 9)));
-  bytes += std::string("\0\xFF\xB0\xDB", 4);
-  WriteFile(dir / "big.bin", bytes);
   WriteFile(dir / "check.txt", "123456789");
-
   const tools::FileCrcValue check = tools::CRC32("CHECK.TXT");
   ASSERT_EQ(check.status, FileCrcStatus::kOk);
   EXPECT_EQ(check.crc, 0xCBF43926u);
 
-  const tools::FileCrcValue big = tools::CRC32("BIG.BIN");
-  ASSERT_EQ(big.status, FileCrcStatus::kOk);
-  const dos::FileCrcResult expected = dos::FileCrc32("BIG.BIN");
-  ASSERT_EQ(expected.error, 0);
-  EXPECT_EQ(big.crc, expected.crc);
+  // Over two blocks of the reader, and past the size that is read in two parts at once (its
+  // halves not on a block boundary), with NUL, 0xFF and CP437 bytes in it.
+  for (int size : {300 * 1024 + 17, (16 << 20) + 3 * 131072 + 5}) {
+    SCOPED_TRACE(size);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size) + 4);
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((i * 131) ^ (i >> 9)));
+    bytes += std::string("\0\xFF\xB0\xDB", 4);
+    WriteFile(dir / "big.bin", bytes);
+    const tools::FileCrcValue big = tools::CRC32("BIG.BIN");
+    ASSERT_EQ(big.status, FileCrcStatus::kOk);
+    EXPECT_EQ(big.crc, dos::Crc32Reference(0, bytes.data(), bytes.size()));
+  }
 }
 
 TEST(Crc32FileTest, EmptyMissingOrDirectoryGivesNoValue) {

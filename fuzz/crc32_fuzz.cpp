@@ -1,6 +1,6 @@
 // libFuzzer target for the CRC-32 that identifies members (the advertising CRC list, the GIF
 // test, the duplicate checker): every engine the CPU runs gives the byte-table value, for any
-// bytes, any split into pieces and any start address.
+// bytes, any split into pieces and any start address; the CRCs of two pieces combine into it.
 //
 // Input: one byte that picks where the bytes are cut in two and how far they are moved off their
 // alignment, then the bytes.
@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(dos::Crc32(bytes) == expected && dos::Crc32(shifted) == expected,
           "the CRC is the byte-table value at any address");
   const std::size_t cut = bytes.size() * control / 255;
+  Require(dos::Crc32Combine(dos::Crc32(bytes.substr(0, cut)), dos::Crc32(bytes.substr(cut)),
+                            bytes.size() - cut) == expected,
+          "the CRCs of the two pieces combine into the CRC of the whole");
   for (const dos::Crc32Engine engine : {dos::Crc32Engine::kTable, dos::Crc32Engine::kFold128,
                                         dos::Crc32Engine::kFold256, dos::Crc32Engine::kFold512}) {
     if (!dos::Crc32EngineRuns(engine)) continue;

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The duplicate checker against a board-sized index, whole program, page cache warm:
-#   1. an index of 100,000 archives x 20 members: a check of a 50-member upload must answer in
-#      under 50 ms (median over hyperfine runs), the database must stay under 300 MB;
+#   1. an index of ARCHIVES archives x 20 members (default 100,000; a big board: 1,000,000): a
+#      check of a 50-member upload must answer in under 30 ms (median over hyperfine runs), the
+#      database must stay under 3,000 bytes an archive (300 MB for 100,000);
 #   2. --index over 2,000 ZIP and 2,000 ARJ archives (headers only) at >= 2,000 archives/s;
 #   3. 8 checkers at once on the big index (half adding new uploads, half refusing copies) while
 #      --index adds 4,000 archives: every answer right, none fails on a busy index, no row lost.
 #
-#   bench/dupcheck_bench.sh [BUILD_DIR]   (default build-bench: cmake -DSIFT_BENCH=ON, Release)
+#   bench/dupcheck_bench.sh [BUILD_DIR [ARCHIVES]]
+#   (BUILD_DIR default build-bench: cmake -DSIFT_BENCH=ON, Release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-bench}")
+archives_indexed=${2:-100000}
+[[ $archives_indexed =~ ^[1-9][0-9]*$ ]] || { echo "ARCHIVES must be a number" >&2; exit 2; }
+db_limit=$((archives_indexed * 3000))
 bin=$build/bin
 for p in dos-zdcs dos-lha dupcheck_fill; do
   [ -x "$bin/$p" ] || { echo "no $p in $bin: build it first" >&2; exit 2; }
@@ -43,8 +48,8 @@ expect() {  # expect CODE ARGS...: runs the checker once and checks its exit cod
   if [ "$got" != "$want" ]; then echo "FAIL: dos-zdcs $* gave $got, not $want" >&2; failed=1; fi
 }
 
-echo "== 1. check time on an index of 100,000 archives x 20 members"
-"$bin/dupcheck_fill" "$SIFT_DUPINDEX" 100000 20
+echo "== 1. check time on an index of $archives_indexed archives x 20 members"
+"$bin/dupcheck_fill" "$SIFT_DUPINDEX" "$archives_indexed" 20
 make_zip U50.ZIP 50
 make_zip NEW50.ZIP 50
 expect 0 "$work/U50.ZIP" UPLOAD
@@ -113,12 +118,12 @@ expected=$((before + 8 * 13 + archives))
 [ "$after" = "$expected" ] || { echo "FAIL: index holds $after files, expected $expected" >&2; failed=1; }
 
 echo
-echo "index of 100,000 x 20:  database $((db_bytes / 1000000)) MB (limit 300)"
-echo "check, 50-member copy (3):          median $copy_ms ms (limit 50)"
-echo "check, 50-member repack, ARJ (2):   median $near_ms ms (limit 50)"
-echo "check and add, new 50-member (0):   median $new_ms ms (limit 50)"
+echo "index of $archives_indexed x 20:  database $((db_bytes / 1000000)) MB (limit $((db_limit / 1000000)))"
+echo "check, 50-member copy (3):          median $copy_ms ms (limit 30)"
+echo "check, 50-member repack, ARJ (2):   median $near_ms ms (limit 30)"
+echo "check and add, new 50-member (0):   median $new_ms ms (limit 30)"
 echo "--index, $archives ZIP+ARJ archives:     median $index_ms ms = $rate archives/s (limit 2000)"
 echo "8 checkers + --index at once: $answers answers, $wrong wrong; files $before -> $after (expected $expected)"
-awk -v a="$copy_ms" -v b="$near_ms" -v c="$new_ms" -v r="$rate" -v d="$db_bytes" 'BEGIN {
-  exit (a < 50 && b < 50 && c < 50 && r >= 2000 && d < 300000000) ? 0 : 1 }' || failed=1
+awk -v a="$copy_ms" -v b="$near_ms" -v c="$new_ms" -v r="$rate" -v d="$db_bytes" -v l="$db_limit" 'BEGIN {
+  exit (a < 30 && b < 30 && c < 30 && r >= 2000 && d < l) ? 0 : 1 }' || failed=1
 exit $failed

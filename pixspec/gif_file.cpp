@@ -1,6 +1,13 @@
 #include "pixspec/gif_file.h"
 
+#include <cstdint>
+#include <thread>
+
 namespace pixspec {
+
+namespace {
+constexpr std::uint64_t kTwoReaderBytes = std::uint64_t{16} << 20;
+}  // namespace
 
 GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, MessageSink& out) {
   // A FIFO or device would block the run or never end: only a regular file is a picture.
@@ -16,10 +23,18 @@ GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, Messag
 
 GifFacts WalkGifFile(dos::DosFile& file, const TesterOptions& options, MessageSink& out) {
   const std::uint64_t size = file.Size();
-  GifReader reader(size, [&file](char* buffer, std::size_t n) {
-    int read_error = 0;
-    return file.Read(buffer, n, read_error);
-  });
+  // A large picture is read on two cores; a small one is not worth a thread's start.
+  const bool two_readers = size >= kTwoReaderBytes && std::thread::hardware_concurrency() >= 2;
+  GifReader reader = two_readers
+                         ? GifReader(size,
+                                     [&file](std::uint64_t offset, char* buffer, std::size_t n) {
+                                       int read_error = 0;
+                                       return file.ReadAt(offset, buffer, n, read_error);
+                                     })
+                         : GifReader(size, [&file](char* buffer, std::size_t n) {
+                             int read_error = 0;
+                             return file.Read(buffer, n, read_error);
+                           });
 
   WalkSettings settings;
   settings.show_detail = options.show_detail;

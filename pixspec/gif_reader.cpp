@@ -17,23 +17,24 @@ std::size_t WindowSize(std::uint64_t length, std::size_t window_bytes) {
 }  // namespace
 
 GifReader::GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes)
-    : fill_(std::move(fill)),
-      length_(length),
-      window_(WindowSize(length, window_bytes)),
-      window_size_(window_.size()) {}
+    : length_(length), source_(WindowSize(length, window_bytes), std::move(fill)) {}
+
+GifReader::GifReader(std::uint64_t length, ReadAt read_at, std::size_t window_bytes)
+    : length_(length), source_(WindowSize(length, window_bytes), length, std::move(read_at)) {}
 
 bool GifReader::Reach(std::uint64_t position) {
   if (position >= length_) return false;
   if (position < window_start_) return false;
-  while (position >= window_start_ + window_used_) {
-    crc_before_window_ = dos::Crc32Update(crc_before_window_, window_.data(), window_used_);
-    window_start_ += window_used_;
+  while (position >= window_start_ + window_.used) {
+    crc_before_window_ = dos::Crc32Combine(crc_before_window_, window_.crc, window_.used);
+    window_start_ += window_.used;
     const std::uint64_t left = length_ - window_start_;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, window_size_));
-    window_used_ = fill_(window_.data(), want);
-    if (window_used_ < want) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left, source_.window_size()));
+    window_ = source_.Next(want);
+    if (window_.used < want) {
       // The data ended before its stated length (the file shrank, or a read failed).
-      length_ = window_start_ + window_used_;
+      length_ = window_start_ + window_.used;
       if (position >= length_) return false;
     }
   }
@@ -42,7 +43,8 @@ bool GifReader::Reach(std::uint64_t position) {
 
 int GifReader::ByteAfterWindow(std::uint64_t position) {
   if (!Reach(position)) return -1;
-  return static_cast<unsigned char>(window_.data()[static_cast<std::size_t>(position - window_start_)]);
+  return static_cast<unsigned char>(
+      window_.bytes[static_cast<std::size_t>(position - window_start_)]);
 }
 
 std::string GifReader::BytesAt(std::uint64_t position, std::size_t n) {
@@ -50,16 +52,16 @@ std::string GifReader::BytesAt(std::uint64_t position, std::size_t n) {
   bytes.reserve(n);
   while (bytes.size() < n && Reach(position)) {
     const std::size_t offset = static_cast<std::size_t>(position - window_start_);
-    const std::size_t take = std::min(n - bytes.size(), window_used_ - offset);
-    bytes.append(window_.data() + offset, take);
+    const std::size_t take = std::min(n - bytes.size(), window_.used - offset);
+    bytes.append(window_.bytes + offset, take);
     position += take;
   }
   return bytes;
 }
 
 std::optional<std::uint32_t> GifReader::PrefixCrc(std::uint64_t end) const {
-  if (end < window_start_ || end > window_start_ + window_used_) return std::nullopt;
-  return dos::Crc32Update(crc_before_window_, window_.data(),
+  if (end < window_start_ || end > window_start_ + window_.used) return std::nullopt;
+  return dos::Crc32Update(crc_before_window_, window_.bytes,
                           static_cast<std::size_t>(end - window_start_));
 }
 

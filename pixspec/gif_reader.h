@@ -14,18 +14,21 @@
 #include <optional>
 #include <string>
 
-#include "dosservices/read_block.h"
+#include "pixspec/window_source.h"
 
 namespace pixspec {
 
 class GifReader {
  public:
-  // Fill: reads up to n bytes into the buffer; fewer (or 0) only at the end of the data.
-  using Fill = std::function<std::size_t(char* buffer, std::size_t n)>;
+  using Fill = WindowSource::Fill;
+  using ReadAt = WindowSource::ReadAt;
 
   static constexpr std::size_t kDefaultWindow = std::size_t{1} << 17;
 
+  // The stream read in turn through `fill`.
   GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes = kDefaultWindow);
+  // The stream read by offset, every other window by a second thread (for a large file).
+  GifReader(std::uint64_t length, ReadAt read_at, std::size_t window_bytes = kDefaultWindow);
 
   // Length: the number of bytes the stream holds (shrinks when the data end early).
   std::uint64_t Length() const { return length_; }
@@ -36,7 +39,7 @@ class GifReader {
     // Inline for the walk's one look per sub-block; a position before the window wraps round
     // to a large offset and takes the slow path like one past it.
     const std::uint64_t offset = position - window_start_;
-    if (offset < window_used_) return static_cast<unsigned char>(window_.data()[offset]);
+    if (offset < window_.used) return static_cast<unsigned char>(window_.bytes[offset]);
     return ByteAfterWindow(position);
   }
 
@@ -52,13 +55,10 @@ class GifReader {
   bool Reach(std::uint64_t position);
   int ByteAfterWindow(std::uint64_t position);
 
-  Fill fill_;
   std::uint64_t length_ = 0;
-  // Not zero-filled: every byte is read into before it is looked at.
-  dos::ReadBlock window_;
-  std::size_t window_size_ = 0;
+  WindowSource source_;
+  WindowSource::Window window_;
   std::uint64_t window_start_ = 0;
-  std::size_t window_used_ = 0;
   std::uint32_t crc_before_window_ = 0;
 };
 

@@ -25,18 +25,28 @@ struct WalkOutcome {
   std::string extracted;
 };
 
+enum class Readers { kOne, kTwo };
+
+// Walk: the walk over the bytes; reads give nothing past `readable` (a file that shrank after
+// its size was taken).
 WalkOutcome Walk(const std::string& bytes, bool detail = false,
-                 std::size_t window = GifReader::kDefaultWindow) {
+                 std::size_t window = GifReader::kDefaultWindow, Readers readers = Readers::kOne,
+                 std::size_t readable = std::string::npos) {
+  const std::size_t end = std::min(readable, bytes.size());
+  auto read_at = [&bytes, end](std::uint64_t at, char* buffer, std::size_t n) -> std::size_t {
+    if (at >= end) return 0;
+    const std::size_t take = std::min<std::size_t>(n, end - at);
+    std::memcpy(buffer, bytes.data() + at, take);
+    return take;
+  };
   std::size_t offset = 0;
-  GifReader reader(
-      bytes.size(),
-      [&](char* buffer, std::size_t n) {
-        std::size_t take = std::min(n, bytes.size() - offset);
-        std::memcpy(buffer, bytes.data() + offset, take);
-        offset += take;
-        return take;
-      },
-      window);
+  auto fill = [&](char* buffer, std::size_t n) {
+    const std::size_t take = read_at(offset, buffer, n);
+    offset += take;
+    return take;
+  };
+  GifReader reader = readers == Readers::kTwo ? GifReader(bytes.size(), read_at, window)
+                                              : GifReader(bytes.size(), fill, window);
   WalkOutcome outcome;
   pixspec::WalkSettings settings;
   settings.show_detail = detail;
@@ -81,6 +91,37 @@ TEST(GifWalk, ValidPicturesPassWhateverTheWindow) {
       EXPECT_EQ(out.shown, "");
     }
   }
+}
+
+// A large file is read by two threads, every other window by the second: the walk must see the
+// same bytes in the same order, and the CRC of the pieces must be the CRC of the whole, however
+// the windows fall, whether the picture is whole, cut, or the file shrinks while it is read.
+TEST(GifWalk, TwoReadersSeeWhatOneReaderSees) {
+  const std::string whole =
+      GifBuilder().Image(16, 16, 5).Image(8, 8, 0, 3000).Comment("many windows").Trailer().bytes();
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t readable;
+  } cases[] = {
+      {"whole", whole, std::string::npos},
+      {"trailing bytes", whole + std::string(500, '\x21'), std::string::npos},
+      {"cut short", whole.substr(0, whole.size() * 2 / 3), std::string::npos},
+      {"shrinks while read", whole, whole.size() / 2},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{256}}) {
+      SCOPED_TRACE(std::string(c.name) + " window " + std::to_string(window));
+      const WalkOutcome one = Walk(c.bytes, true, window, Readers::kOne, c.readable);
+      const WalkOutcome two = Walk(c.bytes, true, window, Readers::kTwo, c.readable);
+      EXPECT_EQ(two.facts.result, one.facts.result);
+      EXPECT_EQ(two.facts.image_size, one.facts.image_size);
+      EXPECT_EQ(two.facts.image_crc, one.facts.image_crc);
+      EXPECT_EQ(two.shown, one.shown);
+      EXPECT_EQ(two.extracted, one.extracted);
+    }
+  }
+  EXPECT_EQ(Walk(whole, false, 7, Readers::kTwo).facts.image_crc, dos::Crc32(whole));
 }
 
 TEST(GifWalk, TrailingBytesAreOutsideTheImage) {

@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "adapters/scan_options.h"
+#include "dosservices/local_socket.h"
 #include "dosservices/process.h"
 
 namespace adapters {
@@ -61,7 +63,10 @@ std::optional<ClamdSettings> ReadClamdConfig(const fs::path& config) {
     std::string value;
     words >> key >> value;
     if (key.empty() || key[0] == '#') continue;
-    if (key == "LocalSocket") settings.local_socket = !value.empty();
+    if (key == "LocalSocket") {
+      settings.local_socket = !value.empty();
+      settings.local_socket_path = value;
+    }
     if (key == "DatabaseDirectory" && !value.empty()) settings.database_dir = value;
     if (key == "AlertExceedsMax") settings.alerts_exceeded_limits = ReadSwitch(value);
     if (key == "DisableCache") settings.cache_disabled = ReadSwitch(value);
@@ -92,14 +97,10 @@ std::vector<std::string> FailsClosedProblems(const ClamdSettings& settings) {
 }
 
 bool ClamdAnswers(const ClamdSettings& settings) {
-  dos::HostRunOptions options;
-  options.stdout_path = "/dev/null";
-  options.stderr_to_stdout = true;
-  dos::RunLimits limits;
-  limits.time_limit_ms = kPingLimitMs;
-  dos::BoundedRunResult run = dos::RunHostProgramBounded(
-      {"clamdscan", "--config-file=" + settings.config.string(), "--ping", "1"}, options, limits);
-  return run.stopped == dos::RunStop::kNone && run.result == 0;
+  if (!settings.local_socket) return false;
+  // clamd's own protocol: a command with a "z" in front ends with a NUL, and so does the answer.
+  constexpr std::string_view kPing("zPING\0", 6);
+  return dos::AskLocalSocket(settings.local_socket_path, kPing, kPingLimitMs) == "PONG";
 }
 
 }  // namespace adapters

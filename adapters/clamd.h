@@ -21,6 +21,7 @@ struct ClamdSettings {
   std::filesystem::path config;                            // the configuration file
   std::filesystem::path database_dir = "/var/lib/clamav";  // DatabaseDirectory
   bool local_socket = false;                               // LocalSocket is set
+  std::filesystem::path local_socket_path;                 // and where it is
   // A boolean setting as clamd reads it: yes/true/1 or no/false/0 in any case; anything else
   // is a value clamd itself refuses, kept to name it.
   struct Switch {
@@ -43,7 +44,8 @@ std::filesystem::path ClamdConfigPath();
 // ReadClamdConfig: the settings of a clamd configuration file; nothing when it cannot be read.
 std::optional<ClamdSettings> ReadClamdConfig(const std::filesystem::path& config);
 
-// ClamdAnswers: true when the daemon of this configuration answers a ping within a few seconds.
+// ClamdAnswers: true when the daemon of this configuration answers a ping on its local socket
+// within a few seconds (asked here, not by starting clamdscan: one program run less per scan).
 bool ClamdAnswers(const ClamdSettings& settings);
 
 }  // namespace adapters

@@ -13,11 +13,15 @@
 // tool report as a "virus:" line), 0 when all is clean, a fault code (200-255) when the scan
 // could not be done: a bad command line (200), the directory not found (201), the scanner missing
 // (204), past the time limit (205), no or a damaged database (207), a scanner error (208).
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "adapters/clamd.h"
@@ -25,8 +29,10 @@
 #include "adapters/run_adapter.h"
 #include "adapters/scan_database.h"
 #include "adapters/scan_options.h"
+#include "adapters/staging.h"
 #include "adapters/tool_run.h"
 #include "dosservices/process.h"
+#include "dosservices/staging_dir.h"
 #include "dosservices/tool_report.h"
 
 namespace {
@@ -142,6 +148,9 @@ int Run(std::vector<std::string> args) {
   }
 
   std::vector<std::string> command;
+  // clamscan's own temporary files: a scan stopped by the time limit or a termination cannot
+  // remove them itself, so they go into a directory of this run's, removed whatever ends it.
+  std::optional<dos::StagingDir> scanner_temp;
   bool real_database = false;
   std::vector<std::string> looked;  // where the databases were looked for
   std::optional<std::string> problem;
@@ -172,6 +181,20 @@ int Run(std::vector<std::string> args) {
       }
     }
     for (std::string& option : adapters::ScanLimitOptions(options)) command.push_back(option);
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    std::optional<dos::StagingDir> made =
+        ec ? std::nullopt : dos::StagingDir::Create(temp, adapters::kStagingPrefix);
+    if (made) scanner_temp.emplace(std::move(*made));
+    if (!scanner_temp) {
+      const int error = ec ? ec.value() : errno;
+      return adapters::Fault(error == ENOSPC ? adapters::kExitDiskFull : adapters::kExitFileError,
+                             "cannot make a temporary directory for the scanner in " +
+                                 temp.string() + ": " + adapters::ErrnoText(error));
+    }
+    // After scanparms=: the scanner takes the first of a repeated option, so a sysop's own
+    // --tempdir stays his.
+    command.push_back("--tempdir=" + scanner_temp->path().string());
     if (whole_tree) command.push_back("--recursive");
   }
   std::string where;

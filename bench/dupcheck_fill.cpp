@@ -1,5 +1,6 @@
 // Fills a duplicate-checker index with synthetic archives for bench/dupcheck_bench.sh:
 //   dupcheck_fill DATABASE ARCHIVES MEMBERS
+// DATABASE is an SQLite file or a PostgreSQL connection URI, as SIFT_DUPINDEX.
 // Each archive gets MEMBERS member contents; most are unique, one in ten comes from a pool of
 // 1,000 popular files (the READMEs and board adverts that many archives share), so lookups meet
 // both rare and common contents. Prints the time taken and the database's size.
@@ -7,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dupcheck_fill DATABASE ARCHIVES MEMBERS\n");
     return 2;
   }
-  const std::filesystem::path db = argv[1];
+  const std::string target = argv[1];
+  const dupcheck::IndexAddress address = dupcheck::IsServerUri(target)
+                                             ? dupcheck::IndexAddress::Server(target)
+                                             : dupcheck::IndexAddress::File(target);
   const long archives = std::atol(argv[2]);
   const long members = std::atol(argv[3]);
   std::mt19937_64 gen(12);
@@ -29,8 +33,10 @@ int main(int argc, char** argv) {
   for (dupcheck::ContentKey& key : popular) key = {crc(gen), size(gen)};
 
   const auto start = std::chrono::steady_clock::now();
+  std::int64_t bytes = 0;
   try {
-    dupcheck::ContentIndex index(db);
+    const std::unique_ptr<dupcheck::ContentIndex> opened = dupcheck::OpenContentIndex(address);
+    dupcheck::ContentIndex& index = *opened;
     constexpr long kPerTransaction = 5000;
     for (long done = 0; done < archives;) {
       dupcheck::ContentIndex::Transaction write(index,
@@ -55,6 +61,10 @@ int main(int argc, char** argv) {
       }
       write.Commit();
     }
+    dupcheck::ContentIndex::Transaction read(index,
+                                             dupcheck::ContentIndex::Transaction::Kind::kRead);
+    bytes = index.Stats().bytes;
+    read.Commit();
   } catch (const dupcheck::IndexError& error) {
     std::fprintf(stderr, "dupcheck_fill: %s\n", error.what());
     return 1;
@@ -62,6 +72,6 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("filled %ld archives x %ld members in %.1f s; database %.1f MB\n", archives, members,
-              seconds, static_cast<double>(std::filesystem::file_size(db)) / 1e6);
+              seconds, static_cast<double>(bytes) / 1e6);
   return 0;
 }

@@ -53,9 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_STRIP_FILES ON)
 # The archivers and the virus scanner the adapters run, and the shared libraries the programs
 # link (the C++ runtime of pixspec is linked in, that of the others is not).
-# adduser: the postinst makes the group bbs with addgroup.
+# adduser: the postinst makes the group bbs with addgroup. libpq5: dos-zdcs's index on a
+# PostgreSQL server (the server itself is the board's affair, on any machine).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libsqlite3-0, zip, unzip, arj, lhasa, jlha-utils, clamav, adduser")
+    "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, libsqlite3-0, libpq5, zip, unzip, arj, lhasa, jlha-utils, clamav, adduser")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "clamav-daemon, clamav-freshclam")
 # postinst: /var/lib/sift for the duplicate index, group bbs; postrm: the index goes on purge.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

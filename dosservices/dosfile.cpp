@@ -337,21 +337,24 @@ class TempBeside {
 
   int WriteAll(std::string_view bytes) { return dos::WriteAll(fd_, bytes); }
 
-  // Finish: permission bits, owner (kept when the process may), data on disk, then the rename.
-  int MoveOver(const std::filesystem::path& target, const struct stat* old) {
+  // Finish: permission bits, owner (kept when the process may), data on disk and the rename, in
+  // the order asked for.
+  int MoveOver(const std::filesystem::path& target, const struct stat* old, FlushOrder flush) {
     if (old != nullptr) {
       if (fchown(fd_, old->st_uid, old->st_gid) != 0) {
         // Only root may give a file away; anyone else's new file is his own, as the old one was.
       }
       if (fchmod(fd_, old->st_mode & 07777) != 0) return ErrnoToDos(errno);
     }
-    // Without this, a crash soon after the rename could leave the name with an empty file.
-    if (fsync(fd_) != 0) return ErrnoToDos(errno);
-    const int fd = std::exchange(fd_, -1);
-    if (close(fd) != 0) return ErrnoToDos(errno);
+    // Without the flush, a crash soon after the rename could leave the name with an empty file.
+    if (flush == FlushOrder::kBeforeRename && fsync(fd_) != 0) return ErrnoToDos(errno);
     if (rename(path_.c_str(), target.c_str()) != 0) return ErrnoToDos(errno);
     path_.clear();
-    return kOk;
+    const int fd = std::exchange(fd_, -1);
+    const bool flushed = flush == FlushOrder::kBeforeRename || fsync(fd) == 0;
+    const int flush_errno = errno;
+    if (close(fd) != 0) return ErrnoToDos(errno);
+    return flushed ? kOk : ErrnoToDos(flush_errno);
   }
 
  private:
@@ -361,7 +364,8 @@ class TempBeside {
 
 }  // namespace
 
-int ReplaceFile(std::string_view dos_name, std::string_view bytes, LinkTarget links) {
+int ReplaceFile(std::string_view dos_name, std::string_view bytes, LinkTarget links,
+                FlushOrder flush) {
   ResolvedPath resolved = ResolvePath(dos_name);
   if (resolved.error != kOk) return resolved.error;
   std::filesystem::path target = resolved.host;
@@ -388,7 +392,7 @@ int ReplaceFile(std::string_view dos_name, std::string_view bytes, LinkTarget li
   TempBeside temp;
   if (int error = temp.Create(target); error != kOk) return error;
   if (int error = temp.WriteAll(bytes); error != kOk) return error;
-  return temp.MoveOver(target, keeps_mode ? &st : nullptr);
+  return temp.MoveOver(target, keeps_mode ? &st : nullptr, flush);
 }
 
 }  // namespace dos

@@ -125,13 +125,21 @@ enum class LinkTarget {
   kFollowLink,   // the file the link points to is replaced; the link stays
 };
 
+// When ReplaceFile flushes the new file to disk.
+enum class FlushOrder {
+  kBeforeRename,  // the name never leads to bytes that a crash of the machine could lose
+  kAfterRename,   // the name leads to the new file at once: for a file whose presence is what
+                  // counts, which a flush of a loaded disk would hold back for a long moment
+};
+
 // ReplaceFile: puts a file with exactly these bytes in the name's place, so that the name holds
 // either its old content or all of the new one, whenever the program is stopped. The bytes go
 // to a new hidden file beside the target (never through an existing name), are flushed to disk
-// and renamed over the target, which keeps its permission bits. A read-only target, a
-// directory, a FIFO or a device is refused (error 5), and so is a followed link, or a linked
-// directory, that leads outside every mapped drive; a DOS error code.
+// and renamed over the target (or renamed, then flushed), which keeps its permission bits. A
+// read-only target, a directory, a FIFO or a device is refused (error 5), and so is a followed
+// link, or a linked directory, that leads outside every mapped drive; a DOS error code.
 int ReplaceFile(std::string_view dos_name, std::string_view bytes,
-                LinkTarget links = LinkTarget::kReplaceLink);
+                LinkTarget links = LinkTarget::kReplaceLink,
+                FlushOrder flush = FlushOrder::kBeforeRename);
 
 }  // namespace dos

@@ -383,7 +383,10 @@ FileCrcResult FileCrc32(std::string_view name) {
     return out;
   }
   posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::vector<char> buffer(std::size_t{1} << 20);
+  // No bigger than the file: a small member's CRC is not worth a mebibyte to fill and map.
+  constexpr std::size_t kMostBuffer = std::size_t{1} << 20;
+  std::vector<char> buffer(static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 4096, kMostBuffer)));
   std::uint32_t crc = 0;
   for (;;) {
     ssize_t n = read(fd.get(), buffer.data(), buffer.size());

@@ -1,26 +1,30 @@
-// The content index: every known file of the board with its content identity, in SQLite.
+// The content index: every known file of the board with its content identity.
 //
 //   files    one row per known file: host path (unique), name, size, modification time, the
 //            whole file's CRC-32 (absent for an archive indexed from its headers), archive kind,
 //            number of members that take part
 //   members  one row per distinct member content of an archive: CRC-32, unpacked size, file
 //
-// The database is a real file in WAL mode, created with its tables on first use; readers never
-// wait for a writer, writers wait for each other up to the busy timeout. A file of another
-// program, a damaged file or a newer layout is refused (IndexError), never rewritten.
-// Error rule: as sqlite_db.h, every failure throws IndexError.
+// Two stores keep it, with one meaning: an SQLite file (sqlite_index.h), the default, for a board
+// on one machine; a PostgreSQL database (postgres_index.h) for a board whose nodes run on several
+// machines. Both make their tables on first use, also when several checkers start at once; refuse
+// another program's database or a newer layout, never rewriting it; let readers read without
+// waiting; and let one write transaction run at a time, so that a check and the add that follows
+// it see one state of the index (other writers wait up to the busy timeout, then fail).
+// Error rule: every failure throws IndexError (index_error.h) with a one-line reason.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dupcheck/file_content.h"
-#include "dupcheck/sqlite_db.h"
+#include "dupcheck/index_address.h"
+#include "dupcheck/index_error.h"
 
 namespace dupcheck {
 
@@ -45,24 +49,25 @@ struct IndexStats {
   std::int64_t files = 0;
   std::int64_t archives = 0;
   std::int64_t member_rows = 0;
-  std::int64_t bytes = 0;  // the database file's size (pages in use and free)
+  std::int64_t bytes = 0;  // the store's size: the database file, or the tables on the server
 };
 
 class ContentIndex {
  public:
   static constexpr int kDefaultBusyTimeoutMs = 30000;
 
-  explicit ContentIndex(const std::filesystem::path& path,
-                        int busy_timeout_ms = kDefaultBusyTimeoutMs);
   ContentIndex(const ContentIndex&) = delete;
   ContentIndex& operator=(const ContentIndex&) = delete;
+  virtual ~ContentIndex() = default;
 
-  bool read_only() const { return db_.read_only(); }
-  const std::filesystem::path& path() const { return db_.path(); }
+  const IndexAddress& address() const { return address_; }
+  // read_only: the index may be read but not written (a read-only file; a role without the
+  // right to change the tables, or a server that takes no writes).
+  virtual bool read_only() const = 0;
 
   // Transaction: a read or write transaction, rolled back unless committed. A write
-  // transaction takes the write lock at once, so a check and the add that follows it see one
-  // state of the index.
+  // transaction waits for the other writers' at once, so a check and the add that follows it
+  // see one state of the index.
   class Transaction {
    public:
     enum class Kind { kRead, kWrite };
@@ -77,34 +82,47 @@ class ContentIndex {
     bool open_ = true;
   };
 
-  std::optional<KnownFile> FindByPath(std::string_view path);
-  std::optional<KnownFile> FindById(std::int64_t id);
+  virtual std::optional<KnownFile> FindByPath(std::string_view path) = 0;
+  virtual std::optional<KnownFile> FindById(std::int64_t id) = 0;
   // FindWholeFile: a file (other than `except_id`) whose whole content has this size and CRC.
-  std::optional<std::int64_t> FindWholeFile(const ContentKey& key, std::int64_t except_id);
+  virtual std::optional<std::int64_t> FindWholeFile(const ContentKey& key,
+                                                    std::int64_t except_id) = 0;
   // ArchivesHolding: calls `each` with the id of every archive that has a member of this content.
-  void ArchivesHolding(const ContentKey& key, const std::function<void(std::int64_t)>& each);
+  virtual void ArchivesHolding(const ContentKey& key,
+                               const std::function<void(std::int64_t)>& each) = 0;
   // Add: stores a file and its members; a row of the same path is replaced. The new id; 0, and
   // nothing stored, for unchecked content (FileContent::unchecked).
   std::int64_t Add(const FileRecord& record);
   // Remove: drops a file and its members.
-  void Remove(std::int64_t id);
-  // FilesUnder: every file whose path lies below a host directory (any depth).
-  std::vector<KnownFile> FilesUnder(std::string_view directory);
-  IndexStats Stats();
+  virtual void Remove(std::int64_t id) = 0;
+  // FilesUnder: every file whose path lies below a host directory (any depth), in byte order.
+  virtual std::vector<KnownFile> FilesUnder(std::string_view directory) = 0;
+  virtual IndexStats Stats() = 0;
+
+ protected:
+  explicit ContentIndex(IndexAddress address) : address_(std::move(address)) {}
+
+  // RemovePath: drops the file of this path, if known, and its members.
+  virtual void RemovePath(std::string_view path) = 0;
+  // Insert: stores a file of a path not in the index, and its members; the new id.
+  virtual std::int64_t Insert(const FileRecord& record) = 0;
+  virtual void Begin(Transaction::Kind kind) = 0;
+  virtual void CommitTransaction() = 0;
+  // RollbackTransaction: never throws; the store undoes what it can (a lost connection or a
+  // closed file undoes the rest).
+  virtual void RollbackTransaction() noexcept = 0;
 
  private:
-  void Prepare();
-  KnownFile Row(const Statement& statement) const;
-
-  Database db_;
-  std::optional<Statement> find_path_;
-  std::optional<Statement> find_id_;
-  std::optional<Statement> find_whole_;
-  std::optional<Statement> holding_;
-  std::optional<Statement> insert_file_;
-  std::optional<Statement> insert_member_;
-  std::optional<Statement> delete_file_;
-  std::optional<Statement> delete_members_;
+  IndexAddress address_;
 };
+
+// OpenContentIndex: the index at `address` in the store its kind names, with its tables made on
+// first use; writers wait up to `busy_timeout_ms` for each other.
+std::unique_ptr<ContentIndex> OpenContentIndex(
+    const IndexAddress& address, int busy_timeout_ms = ContentIndex::kDefaultBusyTimeoutMs);
+
+// PathAbove: the least text that sorts after every path below `prefix` ("dir/" -> "dir0"), for
+// the stores' range look-ups of FilesUnder.
+std::string PathAbove(std::string prefix);
 
 }  // namespace dupcheck

@@ -13,9 +13,11 @@ constexpr std::string_view kHelp =
     "       dos-zdcs --index DIR... | --forget PATH... | --stats\n"
     "       dos-zdcs --help | --version\n"
     "\n"
-    "The board's duplicate checker: PATH is checked against the content index (SQLite) and,\n"
-    "with UPLOAD, added to it when it is no duplicate. --index adds the files of directories,\n"
-    "--forget drops entries, --stats shows the index. See docs/duplicate-checker.md.\n";
+    "The board's duplicate checker: PATH is checked against the content index and, with\n"
+    "UPLOAD, added to it when it is no duplicate. --index adds the files of directories,\n"
+    "--forget drops entries, --stats shows the index. The index is an SQLite file, or a\n"
+    "PostgreSQL database when SIFT_DUPINDEX is a postgresql:// URI.\n"
+    "See docs/duplicate-checker.md.\n";
 
 }  // namespace
 

@@ -21,8 +21,10 @@ constexpr std::size_t kBatchFiles = 500;
 constexpr auto kBatchTime = std::chrono::milliseconds(250);
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
+// IndexFiles: the files of an SQLite index, which are never indexed; none for a server.
 std::set<fs::path> IndexFiles(const fs::path& database) {
   std::set<fs::path> files;
+  if (database.empty()) return files;
   std::error_code ec;
   const fs::path db = fs::absolute(database, ec).lexically_normal();
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) files.insert(db.string() + suffix);
@@ -37,7 +39,7 @@ IndexCounts IndexDirectories(ContentIndex& index, const std::vector<fs::path>& d
   IndexCounts counts;
   const Clock::time_point start = Clock::now();
   Clock::time_point last_progress = start;
-  const std::set<fs::path> skip = IndexFiles(index.path());
+  const std::set<fs::path> skip = IndexFiles(index.address().file);
   ReadOptions options;
   options.headers_only = true;
   options.damaged_as_plain = true;

@@ -31,6 +31,10 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
     return Failure("LZH unpacker not found: " + limits.lha_program.string());
   }
   const fs::path temp = fs::temp_directory_path(ec);
+  // While the staging directory exists a termination (the runner above ended, a sysop's Ctrl-C)
+  // waits: the unpacker is stopped and the directory removed, then the signal ends the program.
+  // Declared first, so that it goes last.
+  const dos::TerminationGuard hold_termination;
   std::optional<dos::StagingDir> staging =
       ec ? std::nullopt : dos::StagingDir::Create(temp, "sift-dupcheck-");
   if (!staging) return Failure("no staging directory could be made");
@@ -57,8 +61,12 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
   // writes into no tool report of its own.
   options.environment_overrides = {"SIFT_EXTRACT_LIMIT=" + std::to_string(cap_bytes),
                                    "SIFT_TOOL_REPORT="};
-  const int code = dos::RunHostProgram(
-      {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options);
+  const dos::BoundedRunResult run = dos::RunHostProgramBounded(
+      {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options, {});
+  if (run.stopped == dos::RunStop::kTermination) {
+    return Failure("the LZH unpacker was stopped by a termination signal");
+  }
+  const int code = run.result;
 
   archives::MemberListing listing;
   std::vector<fs::path> paths;

@@ -34,16 +34,18 @@ SettingsResult SettingsFromEnvironment() {
   Settings& s = result.settings;
   const fs::path program_dir = dos::HostProgramPath().parent_path();
   s.lha_program = program_dir / "dos-lha";
-  s.database = DefaultIndexPath(program_dir);
+  s.index = IndexAddress::File(DefaultIndexPath(program_dir));
   if (std::optional<std::string> db = dos::GetEnv("SIFT_DUPINDEX")) {
     if (db->empty()) {
       result.error = "SIFT_DUPINDEX is empty";
+    } else if (IsServerUri(*db)) {
+      s.index = IndexAddress::Server(*db);
     } else if (HasDriveLetter(*db)) {
       dos::ResolvedPath resolved = dos::ResolvePath(*db);
       if (resolved.error != 0) result.error = "SIFT_DUPINDEX names a path not found: " + *db;
-      s.database = resolved.host;
+      s.index = IndexAddress::File(resolved.host);
     } else {
-      s.database = *db;
+      s.index = IndexAddress::File(*db);
     }
   }
   if (std::optional<std::string> t = dos::GetEnv("SIFT_DUPTHRESHOLD")) {

@@ -2,9 +2,9 @@
 //
 //   variable            meaning                                             default
 //   SIFT_DUPINDEX       the index database: a host path, or a DOS path      DUPINDEX.DB in the
-//                       when it starts with a drive letter ("C:\...")       installation's data
-//                                                                           directory, see
-//                                                                           index_location.h
+//                       when it starts with a drive letter ("C:\..."), an   installation's data
+//                       SQLite file; or a PostgreSQL server, as a libpq     directory, see
+//                       connection URI (postgresql://... or postgres://)    index_location.h
 //   SIFT_DUPTHRESHOLD   share of members (percent, 1-100) in one known      75
 //                       archive that makes an upload a partial duplicate
 //   SIFT_EXTRACT_LIMIT  the most bytes an LZH archive may unpack to         as the adapters
@@ -19,10 +19,12 @@
 #include <filesystem>
 #include <string>
 
+#include "dupcheck/index_address.h"
+
 namespace dupcheck {
 
 struct Settings {
-  std::filesystem::path database;
+  IndexAddress index;
   int threshold_percent = 75;
   // The cap that holds for every archive; each LZH archive is also held to its own (lzh_unpack.h).
   std::uint64_t extract_cap_bytes = 0;

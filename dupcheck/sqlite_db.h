@@ -9,19 +9,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "dupcheck/index_error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dupcheck {
-
-class IndexError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class Database {
  public:

@@ -59,13 +59,14 @@ int RunIndex(const std::vector<std::string>& dos_dirs, const Settings& settings)
     dirs.push_back(resolved.host);
   }
   try {
-    ContentIndex index(settings.database);
-    if (index.read_only()) return Fail("index " + settings.database.string() + " is read-only");
+    const std::unique_ptr<ContentIndex> index = OpenContentIndex(settings.index);
+    if (index->read_only()) return Fail("index " + Shown(settings.index) + " is read-only");
     const bool terminal = dos::ConsoleIsTerminal();
-    IndexCounts counts = IndexDirectories(
-        index, dirs, {settings.lha_program, settings.extract_cap_bytes}, [&](const IndexCounts& c) {
-          if (terminal) dos::ConsoleWrite("\r" + CountsLine(c) + "\x1b[K");
-        });
+    IndexCounts counts =
+        IndexDirectories(*index, dirs, {settings.lha_program, settings.extract_cap_bytes},
+                         [&](const IndexCounts& c) {
+                           if (terminal) dos::ConsoleWrite("\r" + CountsLine(c) + "\x1b[K");
+                         });
     if (terminal) dos::ConsoleWrite("\r\x1b[K");
     Say("Indexed " + CountsLine(counts) + ".");
     if (counts.walk_incomplete) Say("Some folders could not be read; their files were kept.");
@@ -77,20 +78,20 @@ int RunIndex(const std::vector<std::string>& dos_dirs, const Settings& settings)
 
 int RunForget(const std::vector<std::string>& dos_paths, const Settings& settings) {
   try {
-    ContentIndex index(settings.database);
-    ContentIndex::Transaction write(index, ContentIndex::Transaction::Kind::kWrite);
+    const std::unique_ptr<ContentIndex> index = OpenContentIndex(settings.index);
+    ContentIndex::Transaction write(*index, ContentIndex::Transaction::Kind::kWrite);
     std::int64_t forgotten = 0;
     for (const std::string& text : dos_paths) {
       const dos::ResolvedPath resolved = dos::ResolvePath(text);
       if (resolved.error != 0) return Fail("path not found: " + text);
       std::error_code ec;
       const std::string path = fs::absolute(resolved.host, ec).lexically_normal().string();
-      if (std::optional<KnownFile> file = index.FindByPath(path)) {
-        index.Remove(file->id);
+      if (std::optional<KnownFile> file = index->FindByPath(path)) {
+        index->Remove(file->id);
         ++forgotten;
       }
-      for (const KnownFile& file : index.FilesUnder(path)) {
-        index.Remove(file.id);
+      for (const KnownFile& file : index->FilesUnder(path)) {
+        index->Remove(file.id);
         ++forgotten;
       }
     }
@@ -104,12 +105,15 @@ int RunForget(const std::vector<std::string>& dos_paths, const Settings& setting
 
 int RunStats(const Settings& settings) {
   try {
-    ContentIndex index(settings.database);
-    ContentIndex::Transaction read(index, ContentIndex::Transaction::Kind::kRead);
-    const IndexStats stats = index.Stats();
+    const std::unique_ptr<ContentIndex> index = OpenContentIndex(settings.index);
+    ContentIndex::Transaction read(*index, ContentIndex::Transaction::Kind::kRead);
+    const IndexStats stats = index->Stats();
     read.Commit();
-    Say("Index " + DisplayPath(settings.database.string()) +
-        (index.read_only() ? " (read-only)" : ""));
+    // A file by its DOS path when a drive maps it; a server by its URI without the password.
+    const std::string where = settings.index.on_server()
+                                  ? dos::BlankControlCharacters(Shown(settings.index))
+                                  : DisplayPath(settings.index.file.string());
+    Say("Index " + where + (index->read_only() ? " (read-only)" : ""));
     Say("  files: " + std::to_string(stats.files) + " (" + std::to_string(stats.archives) +
         " archives, " + std::to_string(stats.files - stats.archives) + " matched whole)");
     Say("  archive members: " + std::to_string(stats.member_rows));

@@ -130,7 +130,8 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
   }
 
   try {
-    ContentIndex index(settings.database);
+    const std::unique_ptr<ContentIndex> opened = OpenContentIndex(settings.index);
+    ContentIndex& index = *opened;
     const bool adding = add_when_posted && !index.read_only();
     ContentIndex::Transaction transaction(index, adding ? ContentIndex::Transaction::Kind::kWrite
                                                         : ContentIndex::Transaction::Kind::kRead);
@@ -147,8 +148,8 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
     if (verdict.code <= 1 && add_when_posted) {
       if (!adding) {
         const std::string why =
-            "index " + settings.database.string() + " is read-only, upload not added";
-        ReportIndexFault(settings.database, why);
+            "index " + Shown(settings.index) + " is read-only, upload not added";
+        ReportIndexFault(settings.index, why);
         return Failed(why);
       }
       FileRecord record;
@@ -161,7 +162,7 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
     transaction.Commit();
     return outcome;
   } catch (const IndexError& error) {
-    ReportIndexFault(settings.database, error.what());
+    ReportIndexFault(settings.index, error.what());
     return Failed(error.what());
   }
 }

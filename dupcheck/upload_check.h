@@ -12,9 +12,10 @@
 // written the answer is 5: the upload would otherwise pass without being recorded.
 //
 // Beside the exit code the checker writes into the tool report that sift names
-// (dosservices/tool_report.h): "fault: dos-zdcs: <why>" with every 5 (the index's host path and
-// SQLite's or the system's reason), "duplicate: <the known file>" with 2 and 3 (its DOS path
-// when a drive maps it, else its host path). The exit code stays the board's: 5 is posted.
+// (dosservices/tool_report.h): "fault: dos-zdcs: <why>" with every 5 (the index's host path or
+// its server's URI without the password, and the store's or the system's reason), "duplicate: <the
+// known file>" with 2 and 3 (its DOS path when a drive maps it, else its host path). The exit code
+// stays the board's: 5 is posted.
 #pragma once
 
 #include <filesystem>

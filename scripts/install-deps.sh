@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
-  ccache libdeflate-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  ccache libdeflate-dev libsqlite3-dev libpq-dev postgresql libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   zip unzip arj lhasa jlha-utils clamav clamav-daemon clamdscan giflib-tools tmux hyperfine python3 strace
   man-db groff-base

@@ -14,7 +14,11 @@ std::string FailFileText(std::string_view upload_name) {
 
 void WriteFailFile(UploadRun& run) {
   const std::string path = run.places.bbs_dir + std::string(kFailFileName);
-  ThrowIfFileError(dos::ReplaceFile(path, FailFileText(run.upload.name)), path);
+  // Its presence is the guard: a run killed while the disk is busy flushing must still find it
+  // in place, so the name comes first and the flush after.
+  ThrowIfFileError(dos::ReplaceFile(path, FailFileText(run.upload.name),
+                                    dos::LinkTarget::kReplaceLink, dos::FlushOrder::kAfterRename),
+                   path);
 }
 
 void RemoveFailFile(UploadRun& run) {

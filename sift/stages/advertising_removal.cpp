@@ -81,8 +81,11 @@ void RemoveByCrc(UploadRun& run, Remover& remover) {
   run.step_code = step::kAdvertisingByCrc;
   std::vector<std::string> listed;
   for (const std::string& line : ReadList(run.config.crcpath)) {
-    listed.push_back(ParseCrcListLine(line).crc);
+    std::string crc = ParseCrcListLine(line).crc;
+    if (!crc.empty()) listed.push_back(std::move(crc));  // a blank entry matches no member
   }
+  // Without an entry no member can match: their CRCs are not worth reading them for.
+  if (listed.empty()) return;
   const std::string dir = run.places.work_dir + "\\";
   dos::FindBuffer found;
   for (int err = dos::FindFirst(found, dir + "*.*", kFindWithHidden); err == 0;

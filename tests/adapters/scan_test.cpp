@@ -459,6 +459,83 @@ TEST(ScanClamd, FailOpenDaemonNamesEveryReasonAndClamscanScans) {
   EXPECT_NE(run.output.find("Known viruses"), std::string::npos) << run.output;
 }
 
+// The adapter asks the daemon on its socket itself, so the ping starts no program: it works with
+// no clamdscan on PATH. A socket nobody listens on, or a configuration without one, gets no answer.
+TEST(ScanClamd, PingStartsNoProgram) {
+  PrivateClamd clamd;
+  TempDir tmp;
+  WriteFile(tmp / "nobody.conf", "LocalSocket " + (tmp / "none.sock").string() + "\n");
+  WriteFile(tmp / "nosocket.conf", "TCPSocket 3310\n");
+  ScopedEnv path("PATH", tmp.path().string());
+  const struct {
+    fs::path config;
+    bool answers;
+  } cases[] = {
+      {clamd.config(), true},
+      {tmp / "nobody.conf", false},
+      {tmp / "nosocket.conf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config.string());
+    const std::optional<adapters::ClamdSettings> settings = adapters::ReadClamdConfig(c.config);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(adapters::ClamdAnswers(*settings), c.answers);
+  }
+}
+
+// A scan stopped halfway (the runner above ended, or the time limit) leaves none of the scanner's
+// temporary files: the scanner makes them in a directory of the adapter's, which goes with it.
+TEST(ScanStopped, LeavesNoTemporaryFilesOfTheScanner) {
+  TempDir tmp;
+  ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());
+  ScopedEnv config("SIFT_CLAMD_CONFIG", (tmp / "no-clamd.conf").string());
+  ScopedEnv temp("TMPDIR", (tmp / "TMP").string());
+  for (const char* dir : {"TMP", "WORK", "SRC"}) fs::create_directories(tmp / dir);
+  // An archive of a few thousand small archives keeps the scanner busy, with its temporary
+  // directory made, for a good moment.
+  WriteFile(tmp / "SRC" / "A.TXT", "inner text\n");
+  ASSERT_EQ(adapter_test::RunTool(tmp / "SRC", {"zip", "-q", "INNER.ZIP", "A.TXT"}), 0);
+  const std::string inner = ReadFile(tmp / "SRC" / "INNER.ZIP");
+  fs::remove(tmp / "SRC" / "INNER.ZIP");
+  fs::remove(tmp / "SRC" / "A.TXT");
+  std::vector<std::string> zip = {"zip", "-q", "-0", (tmp / "WORK" / "OUTER.ZIP").string()};
+  for (int i = 0; i < 6000; ++i) {
+    zip.push_back("I" + std::to_string(i) + ".ZIP");
+    WriteFile(tmp / "SRC" / zip.back(), inner);
+  }
+  ASSERT_EQ(adapter_test::RunTool(tmp / "SRC", zip), 0);
+
+  const std::string program = testing_support::BinPath("dos-scan").string();
+  const std::string output = (tmp / "scan.out").string();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("C:\\WORK\\*.*"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t scan = -1;
+  const int spawned = posix_spawn(&scan, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
+  auto scanner_temp_made = [&] {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(tmp / "TMP", ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->path().filename().string().find("scantemp") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 15000 && !scanner_temp_made(); ++i) usleep(2000);
+  EXPECT_TRUE(scanner_temp_made());
+  ASSERT_EQ(kill(scan, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(scan, &status, 0), scan);
+  // The scan was stopped, not done: the adapter ends by the signal once it has cleaned up.
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_NE(ReadFile(output).find("stopped by a termination signal"), std::string::npos)
+      << ReadFile(output);
+  EXPECT_TRUE(fs::is_empty(tmp / "TMP"));
+}
+
 TEST(ScanOptions, WordsInAnyCaseAndLimitsThatFailClosed) {
   TempDir tmp;
   ScopedEnv drives("DOSDRIVES", "C=" + tmp.path().string());

@@ -241,6 +241,38 @@ TEST_F(DosFileTest, ReplaceFilePutsTheWholeTextInPlace) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_.path()), fs::directory_iterator()), 2);
 }
 
+// Either flush order leaves the same file in place: the whole text, the old permission bits, and
+// no temporary beside it. (When the flush comes is seen only in a trace: killed_run_test.cpp.)
+TEST_F(DosFileTest, ReplaceFileEitherFlushOrder) {
+  const struct {
+    const char* dir;
+    dos::FlushOrder flush;
+  } cases[] = {
+      {"BEFORE", dos::FlushOrder::kBeforeRename},
+      {"AFTER", dos::FlushOrder::kAfterRename},
+  };
+  const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const fs::path dir = root_ / c.dir;
+    fs::create_directory(dir);
+    WriteFile(dir / "PCBFail.Txt", "There is a problem with OLD.ZIP\r\n");
+    fs::permissions(dir / "PCBFail.Txt", kept);
+    const std::string drive_dir = std::string("C:\\") + c.dir + "\\";
+    const std::string bytes("There is a problem with NEW.ZIP\r\n\0\xFF", 35);
+    EXPECT_EQ(
+        dos::ReplaceFile(drive_dir + "PCBFAIL.TXT", bytes, dos::LinkTarget::kReplaceLink, c.flush),
+        0);
+    EXPECT_EQ(ReadFile(dir / "PCBFail.Txt"), bytes);
+    EXPECT_EQ(fs::status(dir / "PCBFail.Txt").permissions(), kept);
+    EXPECT_EQ(
+        dos::ReplaceFile(drive_dir + "NEW.TXT", "fresh", dos::LinkTarget::kReplaceLink, c.flush),
+        0);
+    EXPECT_EQ(ReadFile(dir / "NEW.TXT"), "fresh");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  }
+}
+
 // A writer killed between writing its new file and the rename leaves the file beside the target;
 // the next replacement of that target removes it, but never a running writer's, another
 // target's, or a directory of that name.

@@ -319,6 +319,18 @@ TEST_F(FilesTest, FileCrc32) {
   EXPECT_EQ(whole.crc, dos::Crc32Reference(0, big.data(), big.size()));
   EXPECT_EQ(dos::FileCrc32("C:\\PCB\\NONE").error, 2);
   EXPECT_EQ(dos::FileCrc32("C:\\PCB").error, 5);
+
+  // The read buffer is as large as the file, within bounds: sizes at both of its edges.
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+        (std::size_t{1} << 20) - 1, std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
+    WriteFile(root_ / "PCB" / "sized", bytes);
+    const dos::FileCrcResult sized = dos::FileCrc32("C:\\PCB\\SIZED");
+    EXPECT_EQ(sized.error, 0);
+    EXPECT_EQ(sized.crc, dos::Crc32Reference(0, bytes.data(), bytes.size()));
+  }
 }
 
 TEST_F(FilesTest, NamesLongerThanSeventyNineCharactersAreKeptWhole) {

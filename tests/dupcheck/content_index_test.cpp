@@ -1,10 +1,12 @@
-// The content index on a real SQLite database file.
+// The content index on both stores: a real SQLite database file, and a real PostgreSQL server.
 #include "dupcheck/content_index.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dupcheck/sqlite_db.h"
+#include "index_stores.h"
 #include "support/testenv.h"
 
 namespace {
@@ -14,6 +16,11 @@ using dupcheck::ContentIndex;
 using dupcheck::ContentKey;
 using dupcheck::FileRecord;
 using dupcheck::IndexError;
+using dupcheck_test::PgAdmin;
+using dupcheck_test::ScratchDatabase;
+using dupcheck_test::ScratchRole;
+using dupcheck_test::Store;
+using dupcheck_test::TestIndex;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -35,40 +42,134 @@ std::vector<std::int64_t> Holding(ContentIndex& index, ContentKey key) {
   return ids;
 }
 
-TEST(ContentIndexTest, AddFindReplaceAndRemove) {
-  TempDir dir;
-  const fs::path db = dir / "DUPINDEX.DB";
+bool Has(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ContentIndexTest : public testing::TestWithParam<Store> {
+ protected:
+  TempDir dir_;
+  TestIndex store_{GetParam(), dir_ / "DUPINDEX.DB"};
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ContentIndexTest,
+                         testing::Values(Store::kSqlite, Store::kPostgreSQL),
+                         dupcheck_test::StoreName);
+
+TEST_P(ContentIndexTest, AddFindReplaceAndRemove) {
   std::int64_t first = 0;
   {
-    ContentIndex index(db);
-    ContentIndex::Transaction write(index, Kind::kWrite);
-    first = index.Add(Archive("/files/A.ZIP", {{1, 10}, {2, 20}}));
+    std::unique_ptr<ContentIndex> index = store_.Open();
+    ContentIndex::Transaction write(*index, Kind::kWrite);
+    first = index->Add(Archive("/files/A.ZIP", {{1, 10}, {2, 20}}));
     FileRecord plain;
     plain.path = "/files/README.TXT";
     plain.name = "README.TXT";
     plain.content.size = 20;
     plain.content.crc32 = 2;
-    index.Add(plain);
+    index->Add(plain);
     write.Commit();
   }
   // The rows survive a new connection.
-  EXPECT_TRUE(fs::exists(db));
-  ContentIndex index(db);
-  ContentIndex::Transaction write(index, Kind::kWrite);
-  EXPECT_EQ(Holding(index, {1, 10}), std::vector<std::int64_t>{first});
-  EXPECT_EQ(index.FindWholeFile({2, 20}, 0).has_value(), true);
-  EXPECT_EQ(index.FindWholeFile({2, 20}, *index.FindWholeFile({2, 20}, 0)), std::nullopt);
-  EXPECT_TRUE(Holding(index, {1, 11}).empty());  // the size is part of the identity
+  std::unique_ptr<ContentIndex> index = store_.Open();
+  ContentIndex::Transaction write(*index, Kind::kWrite);
+  EXPECT_EQ(Holding(*index, {1, 10}), std::vector<std::int64_t>{first});
+  EXPECT_EQ(index->FindWholeFile({2, 20}, 0).has_value(), true);
+  EXPECT_EQ(index->FindWholeFile({2, 20}, *index->FindWholeFile({2, 20}, 0)), std::nullopt);
+  EXPECT_TRUE(Holding(*index, {1, 11}).empty());  // the size is part of the identity
+  const std::optional<dupcheck::KnownFile> readme = index->FindByPath("/files/README.TXT");
+  ASSERT_TRUE(readme);
+  EXPECT_EQ(readme->crc32, 2u);
+  EXPECT_EQ(readme->size, 20u);
+  EXPECT_EQ(index->FindById(readme->id)->path, "/files/README.TXT");
+  // A CRC-32 with the top bit set is stored and found as the same unsigned number.
+  FileRecord high = Archive("/files/HIGH.ZIP", {{0xFFFFFFFFu, 5}});
+  high.content.crc32 = 0xDEADBEEFu;
+  high.content.size = 0xFFFFFFFFFFull;
+  const std::int64_t high_id = index->Add(high);
+  EXPECT_EQ(Holding(*index, {0xFFFFFFFFu, 5}), std::vector<std::int64_t>{high_id});
+  EXPECT_EQ(index->FindWholeFile({0xDEADBEEFu, 0xFFFFFFFFFFull}, 0), high_id);
+  EXPECT_EQ(index->FindById(high_id)->crc32, 0xDEADBEEFu);
 
   // The same path again replaces the row and its members.
-  const std::int64_t second = index.Add(Archive("/files/A.ZIP", {{3, 30}}));
-  EXPECT_TRUE(Holding(index, {1, 10}).empty());
-  EXPECT_EQ(Holding(index, {3, 30}), std::vector<std::int64_t>{second});
-  EXPECT_EQ(index.FindByPath("/files/A.ZIP")->member_count, 1);
-  index.Remove(second);
-  EXPECT_FALSE(index.FindByPath("/files/A.ZIP"));
-  EXPECT_TRUE(Holding(index, {3, 30}).empty());
+  const std::int64_t second = index->Add(Archive("/files/A.ZIP", {{3, 30}}));
+  EXPECT_TRUE(Holding(*index, {1, 10}).empty());
+  EXPECT_EQ(Holding(*index, {3, 30}), std::vector<std::int64_t>{second});
+  EXPECT_EQ(index->FindByPath("/files/A.ZIP")->member_count, 1);
+  index->Remove(second);
+  EXPECT_FALSE(index->FindByPath("/files/A.ZIP"));
+  EXPECT_TRUE(Holding(*index, {3, 30}).empty());
   write.Commit();
+}
+
+// Host names are bytes: CP437 names from DOS uploads, 0xFF, bytes that are no UTF-8. A folder's
+// files are those below it in byte order, whatever the store.
+TEST_P(ContentIndexTest, FilesUnderADirectoryAreNotThoseOfItsNamesakes) {
+  std::unique_ptr<ContentIndex> index = store_.Open();
+  ContentIndex::Transaction write(*index, Kind::kWrite);
+  for (const char* path : {"/f/a/X.ZIP", "/f/a/sub/Y.ZIP", "/f/a2/Z.ZIP", "/f/a.zip", "/f/b/W.ZIP",
+                           "/f/a/\x8E\x99RE.ZIP", "/f/a/\xFF.ZIP", "/f/a\xFF/V.ZIP"})
+    index->Add(Archive(path, {{1, 1}}));
+  std::vector<std::string> under;
+  for (const dupcheck::KnownFile& f : index->FilesUnder("/f/a")) under.push_back(f.path);
+  EXPECT_EQ(under, (std::vector<std::string>{"/f/a/X.ZIP", "/f/a/sub/Y.ZIP", "/f/a/\x8E\x99RE.ZIP",
+                                             "/f/a/\xFF.ZIP"}));
+  EXPECT_EQ(index->FilesUnder("/f/a/").size(), 4u);
+  EXPECT_EQ(index->FindByPath("/f/a/\x8E\x99RE.ZIP")->name, "\x8E\x99RE.ZIP");
+  write.Commit();
+}
+
+// One writer at a time; a reader never waits for it. A writer that waits longer than the busy
+// timeout fails with a reason instead of hanging, and what a writer committed is what the next
+// one sees.
+TEST_P(ContentIndexTest, WritersTakeTurnsAndReadersDoNotWait) {
+  std::unique_ptr<ContentIndex> first = store_.Open();
+  std::unique_ptr<ContentIndex> second = store_.Open(200);
+  {
+    ContentIndex::Transaction write(*first, Kind::kWrite);
+    first->Add(Archive("/files/A.ZIP", {{1, 10}}));
+    {
+      ContentIndex::Transaction read(*second, Kind::kRead);
+      EXPECT_TRUE(Holding(*second, {1, 10}).empty());  // not committed yet
+      read.Commit();
+    }
+    try {
+      ContentIndex::Transaction other(*second, Kind::kWrite);
+      ADD_FAILURE() << "a second writer got in";
+    } catch (const IndexError& error) {
+      EXPECT_TRUE(Has(error.what(), "stayed busy")) << error.what();
+    }
+    write.Commit();
+  }
+  ContentIndex::Transaction write(*second, Kind::kWrite);
+  EXPECT_EQ(Holding(*second, {1, 10}).size(), 1u);
+  second->Add(Archive("/files/B.ZIP", {{1, 10}}));
+  write.Commit();
+  ContentIndex::Transaction read(*first, Kind::kRead);
+  EXPECT_EQ(Holding(*first, {1, 10}).size(), 2u);
+  read.Commit();
+}
+
+TEST_P(ContentIndexTest, RolledBackWritesLeaveNoTrace) {
+  std::unique_ptr<ContentIndex> index = store_.Open();
+  {
+    ContentIndex::Transaction write(*index, Kind::kWrite);
+    index->Add(Archive("/files/A.ZIP", {{1, 10}}));
+  }
+  ContentIndex::Transaction read(*index, Kind::kRead);
+  EXPECT_FALSE(index->FindByPath("/files/A.ZIP"));
+  EXPECT_TRUE(Holding(*index, {1, 10}).empty());
+  const dupcheck::IndexStats stats = index->Stats();
+  EXPECT_EQ(stats.files, 0);
+  EXPECT_EQ(stats.member_rows, 0);
+  EXPECT_GT(stats.bytes, 0);
+  read.Commit();
+}
+
+TEST(SqliteIndexTest, IndexFileIsInWalMode) {
+  TempDir dir;
+  const fs::path db = dir / "DUPINDEX.DB";
+  { dupcheck::OpenContentIndex(dupcheck::IndexAddress::File(db)); }
   dupcheck::Database raw(db, 1000);
   dupcheck::Statement mode(raw, "PRAGMA journal_mode");
   ASSERT_TRUE(mode.Step());
@@ -77,33 +178,20 @@ TEST(ContentIndexTest, AddFindReplaceAndRemove) {
 
 // In a directory shared by a group (mode 2775) the index is group-writable whatever the umask,
 // so that every board user in the group can add uploads; others still may not write it.
-TEST(ContentIndexTest, NewIndexIsWritableByTheGroupOfASharedDirectory) {
+TEST(SqliteIndexTest, NewIndexIsWritableByTheGroupOfASharedDirectory) {
   TempDir dir;
   fs::create_directory(dir / "lib");
   fs::permissions(dir / "lib", fs::perms::owner_all | fs::perms::group_all |
                                    fs::perms::others_read | fs::perms::others_exec |
                                    fs::perms::set_gid);
-  { ContentIndex index(dir / "lib" / "DUPINDEX.DB"); }
+  { dupcheck::OpenContentIndex(dupcheck::IndexAddress::File(dir / "lib" / "DUPINDEX.DB")); }
   const fs::perms made = fs::status(dir / "lib" / "DUPINDEX.DB").permissions();
   EXPECT_NE(made & fs::perms::group_write, fs::perms::none);
   EXPECT_NE(made & fs::perms::group_read, fs::perms::none);
   EXPECT_EQ(made & fs::perms::others_write, fs::perms::none);
 }
 
-TEST(ContentIndexTest, FilesUnderADirectoryAreNotThoseOfItsNamesakes) {
-  TempDir dir;
-  ContentIndex index(dir / "DUPINDEX.DB");
-  ContentIndex::Transaction write(index, Kind::kWrite);
-  for (const char* path : {"/f/a/X.ZIP", "/f/a/sub/Y.ZIP", "/f/a2/Z.ZIP", "/f/a.zip", "/f/b/W.ZIP"})
-    index.Add(Archive(path, {{1, 1}}));
-  std::vector<std::string> under;
-  for (const dupcheck::KnownFile& f : index.FilesUnder("/f/a")) under.push_back(f.path);
-  EXPECT_EQ(under, (std::vector<std::string>{"/f/a/X.ZIP", "/f/a/sub/Y.ZIP"}));
-  EXPECT_EQ(index.FilesUnder("/f/a/").size(), 2u);
-  write.Commit();
-}
-
-TEST(ContentIndexTest, FilesThatAreNoIndexAreRefusedAndLeftAlone) {
+TEST(SqliteIndexTest, FilesThatAreNoIndexAreRefusedAndLeftAlone) {
   TempDir dir;
   struct Case {
     const char* label;
@@ -137,7 +225,7 @@ TEST(ContentIndexTest, FilesThatAreNoIndexAreRefusedAndLeftAlone) {
     c.make(db);
     const std::string before = fs::is_regular_file(db) ? ReadFile(db) : "";
     try {
-      ContentIndex index(db);
+      dupcheck::OpenContentIndex(dupcheck::IndexAddress::File(db));
       ADD_FAILURE() << "opened";
     } catch (const IndexError& error) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
@@ -148,23 +236,156 @@ TEST(ContentIndexTest, FilesThatAreNoIndexAreRefusedAndLeftAlone) {
   }
 }
 
-TEST(ContentIndexTest, ReadOnlyFileCanBeReadButNotWritten) {
+TEST(SqliteIndexTest, ReadOnlyFileCanBeReadButNotWritten) {
   TempDir dir;
   const fs::path db = dir / "DUPINDEX.DB";
   {
-    ContentIndex index(db);
-    ContentIndex::Transaction write(index, Kind::kWrite);
-    index.Add(Archive("/files/A.ZIP", {{1, 10}}));
+    std::unique_ptr<ContentIndex> index =
+        dupcheck::OpenContentIndex(dupcheck::IndexAddress::File(db));
+    ContentIndex::Transaction write(*index, Kind::kWrite);
+    index->Add(Archive("/files/A.ZIP", {{1, 10}}));
     write.Commit();
   }
   fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   if (::access(db.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes read-only files (root)";
-  ContentIndex index(db);
-  EXPECT_TRUE(index.read_only());
-  ContentIndex::Transaction read(index, Kind::kRead);
-  EXPECT_EQ(Holding(index, {1, 10}).size(), 1u);
+  std::unique_ptr<ContentIndex> index =
+      dupcheck::OpenContentIndex(dupcheck::IndexAddress::File(db));
+  EXPECT_TRUE(index->read_only());
+  ContentIndex::Transaction read(*index, Kind::kRead);
+  EXPECT_EQ(Holding(*index, {1, 10}).size(), 1u);
   read.Commit();
-  EXPECT_THROW(ContentIndex::Transaction(index, Kind::kWrite), IndexError);
+  EXPECT_THROW(ContentIndex::Transaction(*index, Kind::kWrite), IndexError);
+}
+
+// The tables of the public schema, with their kinds, and every row of a table named files: what a
+// refused open must leave as it found it.
+std::string SchemaPicture(PgAdmin& admin) {
+  std::string picture = admin.Text(
+      "SELECT string_agg(relname::text || ':' || relkind::text, ',' ORDER BY relname) FROM "
+      "pg_class "
+      "WHERE relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = 'public')");
+  if (Has(picture, "files:r"))
+    picture += " | " + admin.Text("SELECT string_agg(f::text, ',') FROM files f");
+  if (Has(picture, "dupindex_layout:r")) {
+    picture += " | " + admin.Text("SELECT string_agg(v::text, ',') FROM dupindex_layout v");
+  }
+  return picture;
+}
+
+TEST(PostgreSQLIndexTest, AnotherProgramsSchemaOrANewerLayoutIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* label;
+    std::function<void(ScratchDatabase&)> make;
+    const char* reason;
+  };
+  const auto make_index = [](ScratchDatabase& db) {
+    dupcheck::OpenContentIndex(dupcheck::IndexAddress::Server(db.Uri()));
+  };
+  const Case cases[] = {
+      {"another program's files table",
+       [](ScratchDatabase& db) {
+         db.Admin().Exec(
+             "CREATE TABLE files(id integer, owner text); "
+             "INSERT INTO files VALUES (1, 'mail')");
+       },
+       "another program's database"},
+      {"another program's members table",
+       [](ScratchDatabase& db) { db.Admin().Exec("CREATE TABLE members(id integer)"); },
+       "another program's database"},
+      {"a layout table without a version",
+       [](ScratchDatabase& db) {
+         db.Admin().Exec("CREATE TABLE dupindex_layout(version integer NOT NULL)");
+       },
+       "another program's database"},
+      {"a newer layout",
+       [&](ScratchDatabase& db) {
+         make_index(db);
+         db.Admin().Exec("UPDATE dupindex_layout SET version = 99");
+       },
+       "newer version"},
+      {"no schema to make the tables in",
+       [](ScratchDatabase& db) { db.Admin().Exec("DROP SCHEMA public"); }, "has no schema"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDatabase db;
+    c.make(db);
+    PgAdmin admin = db.Admin();
+    const std::string before = SchemaPicture(admin);
+    try {
+      dupcheck::OpenContentIndex(dupcheck::IndexAddress::Server(db.Uri()));
+      ADD_FAILURE() << "opened";
+    } catch (const IndexError& error) {
+      EXPECT_TRUE(Has(error.what(), c.reason)) << error.what();
+      EXPECT_TRUE(Has(error.what(), "index " + db.Uri() + " ")) << error.what();
+    }
+    EXPECT_EQ(SchemaPicture(admin), before);
+  }
+}
+
+// What a role may do decides what the index lets it do: the role that owns its database makes the
+// tables on first use; one that may only change rows works once they are made; one that may only
+// read checks without adding; one that may do nothing is told so.
+TEST(PostgreSQLIndexTest, TheRolesRightsDecideWhatItMayDo) {
+  struct Case {
+    const char* label;
+    bool owns_database;
+    const char* grants;   // given after the superuser made the tables; "" leaves them unmade
+    const char* refused;  // the reason when it cannot open the index, or "" when it can
+    bool read_only;
+  };
+  const Case cases[] = {
+      {"owner of its database", true, "", "", false},
+      {"rows only", false,
+       "GRANT SELECT ON dupindex_layout TO {role}; "
+       "GRANT SELECT, INSERT, DELETE ON files, members TO {role}",
+       "", false},
+      {"reading only", false, "GRANT SELECT ON files, members, dupindex_layout TO {role}", "",
+       true},
+      {"no right to make the tables", false, "", "may not be accessed", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchRole role;  // dropped after the database it owns or has rights in
+    ScratchDatabase db;
+    PgAdmin admin = db.Admin();
+    // As the documented set-up: createdb --owner. The owner of a database may create in its
+    // public schema (which belongs to pg_database_owner).
+    if (c.owns_database) admin.Exec("ALTER DATABASE " + db.name() + " OWNER TO " + role.name());
+    if (*c.grants) {
+      dupcheck::OpenContentIndex(dupcheck::IndexAddress::Server(db.Uri()));
+      std::string grants = c.grants;
+      for (std::size_t at = grants.find("{role}"); at != std::string::npos;
+           at = grants.find("{role}")) {
+        grants.replace(at, 6, role.name());
+      }
+      admin.Exec(grants);
+    }
+    const dupcheck::IndexAddress as_role = dupcheck::IndexAddress::Server(db.Uri(role.name()));
+    if (*c.refused) {
+      try {
+        dupcheck::OpenContentIndex(as_role);
+        ADD_FAILURE() << "opened";
+      } catch (const IndexError& error) {
+        EXPECT_TRUE(Has(error.what(), c.refused)) << error.what();
+      }
+      continue;
+    }
+    std::unique_ptr<ContentIndex> index = dupcheck::OpenContentIndex(as_role);
+    EXPECT_EQ(index->read_only(), c.read_only);
+    if (c.read_only) {
+      EXPECT_THROW(ContentIndex::Transaction(*index, Kind::kWrite), IndexError);
+    } else {
+      ContentIndex::Transaction write(*index, Kind::kWrite);
+      index->Add(Archive("/files/A.ZIP", {{1, 10}}));
+      index->Remove(index->Add(Archive("/files/B.ZIP", {{2, 20}})));
+      write.Commit();
+    }
+    ContentIndex::Transaction read(*index, Kind::kRead);
+    EXPECT_EQ(Holding(*index, {1, 10}).size(), c.read_only ? 0u : 1u);
+    EXPECT_TRUE(Holding(*index, {2, 20}).empty());
+    read.Commit();
+  }
 }
 
 }  // namespace

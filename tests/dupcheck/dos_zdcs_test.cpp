@@ -1,5 +1,6 @@
 // The checker program end to end: real archives from the real archivers, the real LZH adapter,
-// a real index file, and the exit codes and lines the upload tester acts on.
+// a real index (an SQLite file, or a database on a real PostgreSQL server), and the exit codes and
+// lines the upload tester acts on.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -17,6 +18,9 @@ using dupcheck_test::Format;
 using dupcheck_test::MakeArchive;
 using dupcheck_test::Members;
 using dupcheck_test::RunResult;
+using dupcheck_test::ScratchDatabase;
+using dupcheck_test::ScratchRole;
+using dupcheck_test::Store;
 using testing_support::ReadFile;
 using testing_support::ScopedEnv;
 using testing_support::WriteFile;
@@ -29,7 +33,7 @@ bool Has(const std::string& text, std::string_view part) {
 // (ten others) and README.TXT, indexed.
 class IndexedBoard : public Board {
  public:
-  IndexedBoard() {
+  explicit IndexedBoard(Store store) : Board(store) {
     MakeArchive(Format::kZip, dupcheck_test::TenMembers(1), *this / "FILES" / "UTIL.ZIP");
     MakeArchive(Format::kArj, dupcheck_test::TenMembers(2), *this / "FILES" / "GAMES.ARJ");
     WriteFile(*this / "FILES" / "README.TXT", dupcheck_test::Content(7, 5000));
@@ -38,6 +42,11 @@ class IndexedBoard : public Board {
     EXPECT_TRUE(Has(indexed.output, "Indexed 3 files: 3 indexed (2 archives)")) << indexed.output;
   }
 };
+
+class DosZdcsTest : public testing::TestWithParam<Store> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, DosZdcsTest, testing::Values(Store::kSqlite, Store::kPostgreSQL),
+                         dupcheck_test::StoreName);
 
 const std::string kShellStub = "#!/bin/sh\necho unpacking\nexit 0\n";
 
@@ -48,8 +57,8 @@ Members Changed(Members members, int how_many, int seed) {
   return members;
 }
 
-TEST(DosZdcsTest, CopiesAndRepacksOfIndexedFilesAreFound) {
-  IndexedBoard board;
+TEST_P(DosZdcsTest, CopiesAndRepacksOfIndexedFilesAreFound) {
+  IndexedBoard board(GetParam());
   const Members util = dupcheck_test::TenMembers(1);
   Members other_diz = util;
   other_diz["FILE_ID.DIZ"] = "Another board's description\n";
@@ -124,8 +133,8 @@ TEST(DosZdcsTest, CopiesAndRepacksOfIndexedFilesAreFound) {
   EXPECT_TRUE(board.StagingLeft().empty());  // the LZH staging directories are gone
 }
 
-TEST(DosZdcsTest, PostedUploadsJoinTheIndexAndTheThresholdIsTheSysops) {
-  IndexedBoard board;
+TEST_P(DosZdcsTest, PostedUploadsJoinTheIndexAndTheThresholdIsTheSysops) {
+  IndexedBoard board(GetParam());
   MakeArchive(Format::kZip, dupcheck_test::TenMembers(4), board / "UPLOAD" / "FIRST.ZIP");
   RunResult first = board.Run({"C:\\UPLOAD\\FIRST.ZIP", "upload"});
   EXPECT_EQ(first.code, 0) << first.output;
@@ -145,8 +154,8 @@ TEST(DosZdcsTest, PostedUploadsJoinTheIndexAndTheThresholdIsTheSysops) {
   EXPECT_EQ(board.Run({"C:\\UPLOAD\\NEAR2.ZIP", "UPLOAD"}).code, 3);
 }
 
-TEST(DosZdcsTest, IndexingAgainReadsOnlyWhatChangedAndForgetsWhatIsGone) {
-  IndexedBoard board;
+TEST_P(DosZdcsTest, IndexingAgainReadsOnlyWhatChangedAndForgetsWhatIsGone) {
+  IndexedBoard board(GetParam());
   RunResult again = board.Run({"--INDEX", "C:\\FILES"});
   EXPECT_TRUE(Has(again.output, "3 files: 0 indexed (0 archives), 3 unchanged")) << again.output;
 
@@ -166,7 +175,7 @@ TEST(DosZdcsTest, IndexingAgainReadsOnlyWhatChangedAndForgetsWhatIsGone) {
 
   RunResult stats = board.Run({"--stats"});
   EXPECT_EQ(stats.code, 0);
-  EXPECT_TRUE(Has(stats.output, "Index C:\\SIFT\\DUPINDEX.DB")) << stats.output;
+  EXPECT_TRUE(Has(stats.output, "Index " + board.IndexShown() + "\n")) << stats.output;
   EXPECT_TRUE(Has(stats.output, "files: 0 (0 archives")) << stats.output;
 }
 
@@ -191,8 +200,8 @@ void MakePoisoned(const Members& release, const fs::path& archive) {
             0);
 }
 
-TEST(DosZdcsTest, AnArchiveWhoseHeadersDisagreeIsNeverIndexed) {
-  Board board;
+TEST_P(DosZdcsTest, AnArchiveWhoseHeadersDisagreeIsNeverIndexed) {
+  Board board(GetParam());
   testing_support::SyslogListener log(board / "log.sock");
   ScopedEnv syslog("DOSSYSLOG", log.path().string());
   const Members release = dupcheck_test::TenMembers(5);
@@ -227,8 +236,8 @@ TEST(DosZdcsTest, AnArchiveWhoseHeadersDisagreeIsNeverIndexed) {
   EXPECT_TRUE(Has(logged, "not indexed: " + (board / "UPLOAD" / "POISON.ZIP").string())) << logged;
 }
 
-TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
-  IndexedBoard board;
+TEST_P(DosZdcsTest, BadInputAnswersFiveWithAReason) {
+  IndexedBoard board(GetParam());
   const std::string zip = ReadFile(board / "FILES" / "UTIL.ZIP");
   WriteFile(board / "UPLOAD" / "CUT.ZIP", zip.substr(0, zip.size() - 30));
   MakeArchive(Format::kLzh2, dupcheck_test::TenMembers(1), board / "UPLOAD" / "BIG.LZH");
@@ -283,8 +292,8 @@ TEST(DosZdcsTest, BadInputAnswersFiveWithAReason) {
 
 // An index that cannot be opened or made still answers 5 (the board posts the upload), and
 // standard error names the index's host path and the host's reason, so the sysop hears of it.
-TEST(DosZdcsTest, IndexThatCannotBeUsedIsNamedOnStandardError) {
-  IndexedBoard board;
+TEST(DosZdcsFileTest, IndexThatCannotBeUsedIsNamedOnStandardError) {
+  IndexedBoard board(Store::kSqlite);
   fs::create_directories(board / "SIFT" / "ADIR.DB");
   struct Case {
     const char* label;
@@ -318,10 +327,10 @@ TEST(DosZdcsTest, IndexThatCannotBeUsedIsNamedOnStandardError) {
 
 // The tool report that sift names in SIFT_TOOL_REPORT: the known file a refused upload matched,
 // and why a check could not be done (the exit code stays 5, which the board posts).
-TEST(DosZdcsTest, ToolReportNamesTheDuplicateOrTheFault) {
+TEST_P(DosZdcsTest, ToolReportNamesTheDuplicateOrTheFault) {
   // Made first: the board's own temporary directory lies on its drive C:.
   testing_support::TempDir elsewhere;
-  IndexedBoard board;
+  IndexedBoard board(GetParam());
   const fs::path report = board / "report.txt";
   ScopedEnv report_variable("SIFT_TOOL_REPORT", report.string());
   auto run = [&](const std::vector<std::string>& args) {
@@ -385,8 +394,8 @@ TEST(DosZdcsTest, ToolReportNamesTheDuplicateOrTheFault) {
   EXPECT_EQ(same_report, "duplicate: " + (elsewhere / "ONLY.TXT").string() + "\n");
 }
 
-TEST(DosZdcsTest, NamesWithControlCharactersReachTheScreenAsBlanks) {
-  Board board;
+TEST_P(DosZdcsTest, NamesWithControlCharactersReachTheScreenAsBlanks) {
+  Board board(GetParam());
   const std::string name = "EVIL\x1b[2J\x07.TXT";
   WriteFile(board / "FILES" / name, "a known file\n");
   ASSERT_EQ(board.Run({"--index", "C:\\FILES"}).code, 0);
@@ -396,8 +405,8 @@ TEST(DosZdcsTest, NamesWithControlCharactersReachTheScreenAsBlanks) {
   EXPECT_TRUE(Has(result.output, "same file as C:\\FILES\\EVIL [2J .TXT.")) << result.output;
 }
 
-TEST(DosZdcsTest, EightCheckersAtOnceOnAFreshIndexAllAnswerAndLoseNothing) {
-  Board board;
+TEST_P(DosZdcsTest, EightCheckersAtOnceOnAFreshIndexAllAnswerAndLoseNothing) {
+  Board board(GetParam());
   // Four different new uploads, and four copies of one more: exactly one copy is posted first
   // and the three others must see it, whichever runs first.
   std::vector<std::string> uploads;
@@ -415,9 +424,7 @@ TEST(DosZdcsTest, EightCheckersAtOnceOnAFreshIndexAllAnswerAndLoseNothing) {
 
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    fs::remove(board / "SIFT" / "DUPINDEX.DB");
-    fs::remove(board / "SIFT" / "DUPINDEX.DB-wal");
-    fs::remove(board / "SIFT" / "DUPINDEX.DB-shm");
+    board.ResetIndex();  // the eight make it together
     std::vector<RunResult> results(uploads.size());
     std::vector<std::thread> checkers;
     for (std::size_t i = 0; i < uploads.size(); ++i) {
@@ -441,6 +448,104 @@ TEST(DosZdcsTest, EightCheckersAtOnceOnAFreshIndexAllAnswerAndLoseNothing) {
     EXPECT_TRUE(Has(stats.output, "files: 5 (5 archives")) << stats.output;
     EXPECT_TRUE(Has(stats.output, "archive members: 50")) << stats.output;
   }
+}
+
+// A server that cannot be used answers 5 as a file does: the answer line, standard error and the
+// tool report name the index by its URI with the password hidden, and give the server's reason.
+// The password shows nowhere, as written or decoded, whether the login works or not.
+TEST(DosZdcsPostgreSQLTest, ServerThatCannotBeUsedIsNamedWithoutItsPassword) {
+  const std::string encoded = "Pa55%3Aw%40rd%2F1";  // "Pa55:w@rd/1"; every variant holds "Pa55"
+  ScratchRole role("Pa55:w@rd/1");
+  ScratchDatabase db;  // an index, made by the superuser, that the role may use
+  dupcheck::OpenContentIndex(dupcheck::IndexAddress::Server(db.Uri()));
+  db.Admin().Exec("GRANT SELECT ON dupindex_layout TO " + role.name() +
+                  "; GRANT SELECT, INSERT, DELETE ON files, members TO " + role.name());
+  ScratchDatabase empty;  // no tables, and the role may not make them
+  Board board;
+  WriteFile(board / "UPLOAD" / "NEW.TXT", "nothing like it\n");
+  const dupcheck_test::PgServer& server = db.server();
+  const std::string at = "?host=" + server.host + "&port=" + server.port;
+  const std::string user = "postgresql://" + role.name();
+  struct Case {
+    const char* label;
+    std::string uri;
+    std::string shown;
+    std::string reason;  // "" when the check works
+  };
+  const Case cases[] = {
+      {"right password in the user part", user + ":" + encoded + "@/" + db.name() + at,
+       user + ":***@/" + db.name() + at, ""},
+      {"right password as a parameter", user + "@/" + db.name() + at + "&password=" + encoded,
+       user + "@/" + db.name() + at + "&password=***", ""},
+      {"wrong password", user + ":" + encoded + "x@/" + db.name() + at,
+       user + ":***@/" + db.name() + at, "password authentication failed"},
+      {"no server at the socket",
+       user + ":" + encoded + "@/" + db.name() + "?host=" + (board / "NOSERVER").string(),
+       user + ":***@/" + db.name() + "?host=" + (board / "NOSERVER").string(),
+       "cannot be connected to"},
+      {"a database that does not exist", user + ":" + encoded + "@/nosuchdb" + at,
+       user + ":***@/nosuchdb" + at, "database \"nosuchdb\" does not exist"},
+      {"a role that may not make the tables", user + ":" + encoded + "@/" + empty.name() + at,
+       user + ":***@/" + empty.name() + at, "may not be accessed"},
+      {"a bad escape in the password", user + ":Pa55%zz@/" + db.name() + at,
+       user + ":***@/" + db.name() + at, "cannot be connected to"},
+  };
+  const fs::path report = board / "report.txt";
+  ScopedEnv report_variable("SIFT_TOOL_REPORT", report.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedEnv index("SIFT_DUPINDEX", c.uri);
+    WriteFile(report, "");
+    const RunResult check = board.Run({"C:\\UPLOAD\\NEW.TXT", "UPLOAD"});
+    const RunResult stats = board.Run({"--stats"});
+    const std::string reported = ReadFile(report);
+    for (const std::string& said : {check.output, stats.output, reported}) {
+      EXPECT_FALSE(Has(said, "Pa55")) << said;
+    }
+    if (c.reason.empty()) {
+      EXPECT_EQ(check.code, 0) << check.output;
+      EXPECT_TRUE(Has(stats.output, "Index " + c.shown + "\n")) << stats.output;
+      EXPECT_EQ(reported, "");
+      continue;
+    }
+    EXPECT_EQ(check.code, 5) << check.output;
+    EXPECT_EQ(stats.code, 5) << stats.output;
+    EXPECT_TRUE(Has(check.output, "Duplicate check failed: index " + c.shown + " "))
+        << check.output;
+    EXPECT_TRUE(Has(check.output, c.reason)) << check.output;
+    EXPECT_TRUE(Has(check.output, "dos-zdcs: duplicate index " + c.shown + " cannot be used: "))
+        << check.output;
+    EXPECT_TRUE(Has(check.output, "; check the server and the role that SIFT_DUPINDEX names"))
+        << check.output;
+    EXPECT_TRUE(Has(reported, "fault: dos-zdcs: index " + c.shown + " ")) << reported;
+  }
+}
+
+// A role that may only read the index checks uploads but adds none: a new upload that would be
+// posted answers 5 (posted unrecorded otherwise), a duplicate is still refused, --index is refused
+// and --stats says read-only; as with an SQLite file the board's user may not write.
+TEST(DosZdcsPostgreSQLTest, RoleThatMayOnlyReadChecksButAddsNothing) {
+  ScratchRole reader;
+  IndexedBoard board(Store::kPostgreSQL);
+  ScratchDatabase& db = board.IndexDatabase();
+  db.Admin().Exec("GRANT SELECT ON files, members, dupindex_layout TO " + reader.name());
+  ScopedEnv index("SIFT_DUPINDEX", db.Uri(reader.name()));
+  fs::copy_file(board / "FILES" / "UTIL.ZIP", board / "UPLOAD" / "COPY.ZIP");
+  WriteFile(board / "UPLOAD" / "NEW.TXT", "nothing like it\n");
+
+  const RunResult copy = board.Run({"C:\\UPLOAD\\COPY.ZIP", "UPLOAD"});
+  EXPECT_EQ(copy.code, 3) << copy.output;
+  const RunResult looked = board.Run({"C:\\UPLOAD\\NEW.TXT"});
+  EXPECT_EQ(looked.code, 0) << looked.output;
+  const RunResult added = board.Run({"C:\\UPLOAD\\NEW.TXT", "UPLOAD"});
+  EXPECT_EQ(added.code, 5) << added.output;
+  EXPECT_TRUE(Has(added.output, "is read-only, upload not added")) << added.output;
+  const RunResult indexed = board.Run({"--index", "C:\\UPLOAD"});
+  EXPECT_EQ(indexed.code, 5) << indexed.output;
+  EXPECT_TRUE(Has(indexed.output, "is read-only")) << indexed.output;
+  const RunResult stats = board.Run({"--stats"});
+  EXPECT_TRUE(Has(stats.output, "(read-only)")) << stats.output;
+  EXPECT_TRUE(Has(stats.output, "files: 3 (2 archives")) << stats.output;
 }
 
 }  // namespace

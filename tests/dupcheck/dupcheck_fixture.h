@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dosservices/crc32.h"
 #include "dosservices/process.h"
+#include "index_stores.h"
 #include "support/run_program.h"
 #include "support/testenv.h"
 
@@ -97,13 +99,15 @@ inline RunResult RunChecker(const fs::path& cwd, const std::vector<std::string>&
   return {run.exit_code, run.output};
 }
 
-// Board: a temporary board on drive C:, the index in C:\SIFT\DUPINDEX.DB, a private temporary
-// directory (to see that staging is cleaned up) and raw console output.
+// Board: a temporary board on drive C:, the index in C:\SIFT\DUPINDEX.DB or in a fresh database
+// on the test server, a private temporary directory (to see that staging is cleaned up) and raw
+// console output.
 class Board {
  public:
-  Board()
+  explicit Board(Store store = Store::kSqlite)
       : drives_("DOSDRIVES", "C=" + dir_.path().string()),
-        index_("SIFT_DUPINDEX", (dir_ / "SIFT" / "DUPINDEX.DB").string()),
+        store_(store, dir_ / "SIFT" / "DUPINDEX.DB"),
+        index_("SIFT_DUPINDEX", store_.Variable()),
         tmp_("TMPDIR", (dir_ / "TMP").string()),
         console_("DOSCONSOLE", "raw"),
         threshold_("SIFT_DUPTHRESHOLD", std::nullopt),
@@ -111,6 +115,17 @@ class Board {
     for (const char* sub : {"SIFT", "TMP", "FILES", "UPLOAD"}) fs::create_directories(dir_ / sub);
   }
   const fs::path& path() const { return dir_.path(); }
+  // IndexShown: how dos-zdcs names the board's index ("C:\SIFT\DUPINDEX.DB", or the URI).
+  std::string IndexShown() const {
+    return store_.address().on_server() ? store_.Variable() : std::string("C:\\SIFT\\DUPINDEX.DB");
+  }
+  // ResetIndex: the index is gone; the next check makes it afresh.
+  void ResetIndex() { store_.Reset(); }
+  // IndexDatabase: the database of a board whose index is on the test server.
+  ScratchDatabase& IndexDatabase() {
+    if (!store_.database()) throw std::logic_error("the board's index is an SQLite file");
+    return *store_.database();
+  }
   fs::path operator/(std::string_view name) const { return dir_ / name; }
   RunResult Run(const std::vector<std::string>& args) const {
     return RunChecker(dir_.path(), args);
@@ -127,6 +142,7 @@ class Board {
  private:
   testing_support::TempDir dir_;
   testing_support::ScopedEnv drives_;
+  TestIndex store_;
   testing_support::ScopedEnv index_;
   testing_support::ScopedEnv tmp_;
   testing_support::ScopedEnv console_;

@@ -37,17 +37,26 @@ TEST(IndexLocationTest, DefaultLiesInTheInstallationsDataDirectoryNeverBesideThe
 }
 
 TEST(IndexLocationTest, FaultLineNamesTheIndexOnceWithTheReasonAndTheWayOut) {
+  using dupcheck::IndexAddress;
   const fs::path index = "/srv/bbs/var/lib/sift/DUPINDEX.DB";
-  EXPECT_EQ(dupcheck::IndexFaultLine(index, "index " + index.string() +
-                                                " cannot be created: unable to open database "
-                                                "file: Permission denied"),
+  EXPECT_EQ(dupcheck::IndexFaultLine(IndexAddress::File(index),
+                                     "index " + index.string() +
+                                         " cannot be created: unable to open database "
+                                         "file: Permission denied"),
             "dos-zdcs: duplicate index /srv/bbs/var/lib/sift/DUPINDEX.DB cannot be used: cannot "
             "be created: unable to open database file: Permission denied; set SIFT_DUPINDEX to a "
             "file in a directory the board's user may write (see dos-zdcs(1))");
   // A reason that does not start with the path is kept whole; control characters go.
-  EXPECT_EQ(dupcheck::IndexFaultLine("/x/I\x1b[2J.DB", "busy\n"),
+  EXPECT_EQ(dupcheck::IndexFaultLine(IndexAddress::File("/x/I\x1b[2J.DB"), "busy\n"),
             "dos-zdcs: duplicate index /x/I [2J.DB cannot be used: busy ; set SIFT_DUPINDEX to a "
             "file in a directory the board's user may write (see dos-zdcs(1))");
+  // A server is named without its password, and the way out is the server and its role.
+  EXPECT_EQ(dupcheck::IndexFaultLine(IndexAddress::Server("postgresql://bbs:s3cret@db/sift"),
+                                     "index postgresql://bbs:***@db/sift cannot be connected to "
+                                     "(connect: timeout expired)"),
+            "dos-zdcs: duplicate index postgresql://bbs:***@db/sift cannot be used: cannot be "
+            "connected to (connect: timeout expired); check the server and the role that "
+            "SIFT_DUPINDEX names (see dos-zdcs(1))");
 }
 
 }  // namespace

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "dosservices/extract_limit.h"
 #include "dupcheck_fixture.h"
@@ -103,6 +110,40 @@ TEST(LzhUnpackTest, DefaultCapIsTheAdaptersRule) {
     EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
     EXPECT_TRUE(fs::is_empty(dir / "TMP"));
   }
+}
+
+// A killed sift ends its runner, and the runner's end sends the checker SIGTERM while it may be
+// unpacking an LZH upload: the unpacker is stopped and the staging directory removed before the
+// signal ends the checker.
+TEST(LzhUnpackTest, TerminationStopsTheUnpackerAndRemovesTheStaging) {
+  TempDir dir;
+  ScopedEnv tmp("TMPDIR", (dir / "TMP").string());
+  fs::create_directory(dir / "TMP");
+  testing_support::WriteFile(dir / "A.LZH", "any bytes: the stand-in adapter does not read them");
+  const fs::path started = dir / "started";
+  WriteScript(dir / "slow-lha", "echo $$ > '" + started.string() + ".new'; mv '" +
+                                    started.string() + ".new' '" + started.string() +
+                                    "'; exec sleep 60");
+  const pid_t checker = fork();
+  ASSERT_GE(checker, 0);
+  if (checker == 0) {
+    dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "slow-lha", 3000});
+    _exit(0);  // reached only when the termination was lost
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(started));
+  ASSERT_FALSE(fs::is_empty(dir / "TMP"));  // the staging directory, while it unpacks
+  ASSERT_EQ(kill(checker, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(checker, &status, 0), checker);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(fs::is_empty(dir / "TMP"));
+  // The unpacker did not run on: the checker stopped and reaped it before it ended.
+  const int unpacker = std::stoi(testing_support::ReadFile(started));
+  EXPECT_NE(kill(unpacker, 0), 0);
 }
 
 }  // namespace

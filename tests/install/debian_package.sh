@@ -33,6 +33,7 @@ info=$(dpkg-deb -I "$deb")
 grep -q 'postinst' <<<"$info" || fail "no postinst"
 grep -q 'postrm' <<<"$info" || fail "no postrm"
 grep -q '^ Depends:.*adduser' <<<"$info" || fail "the postinst's addgroup is not a dependency"
+grep -q '^ Depends:.*libpq5' <<<"$info" || fail "dos-zdcs's libpq is not a dependency"
 dpkg-deb -e "$deb" "$scratch/control"
 for script in postinst postrm; do
   [[ -x $scratch/control/$script ]] || fail "$script is not executable"

@@ -213,6 +213,20 @@ void ExpectEveryTestDone(const SiftBoard& board, const Reference& reference) {
   EXPECT_EQ(MaskDigits(board.Read("PCB/UPDESC.1")), MaskDigits(reference.final_description));
 }
 
+// A ZIP that passes every test, and is changed by them: its comment replaced by the pass banner,
+// the sysop's file added, the description taken from FILE_ID.DIZ with the date line.
+Scenario PassingScenario() {
+  Scenario scenario;
+  scenario.config = sift_test::RealToolConfigLines();
+  for (const char* line : {"commentpath=SIFTER", "addfilepath=C:\\SIFT\\ADDED.TXT", "dizindesc=yes",
+                           "dateindesc=yes", "filesindesc=yes"}) {
+    scenario.config.emplace_back(line);
+  }
+  scenario.members = {{"README.TXT", "A sample program.\r\n"},
+                      {"FILE_ID.DIZ", "Sample utility 1.0\r\n"}};
+  return scenario;
+}
+
 class KilledRunTest : public ::testing::Test {
  protected:
   static std::string DescriptionLine() {
@@ -382,18 +396,31 @@ class KilledRunTest : public ::testing::Test {
   std::string trace_text_;
 };
 
-// A ZIP that passes every test, and is changed by them: its comment replaced by the pass banner,
-// the sysop's file added, the description taken from FILE_ID.DIZ with the date line.
-TEST_F(KilledRunTest, APassingRunKilledAnywherePostsNothingUntested) {
-  Scenario scenario;
-  scenario.config = sift_test::RealToolConfigLines();
-  for (const char* line : {"commentpath=SIFTER", "addfilepath=C:\\SIFT\\ADDED.TXT", "dizindesc=yes",
-                           "dateindesc=yes", "filesindesc=yes"}) {
-    scenario.config.emplace_back(line);
+// From sift's start until PCBFail.Txt is in place the upload is not guarded, and no kill in that
+// window can be helped: so nothing in it waits for the disk. A flush there (of the fail file
+// itself, before its rename) kept a busy board's uploads unguarded for as long as the disk took.
+TEST_F(KilledRunTest, NothingWaitsForTheDiskBeforeTheUploadIsGuarded) {
+  const Reference reference = MakeReference(PassingScenario());
+  if (HasFailure()) return;
+  const std::set<std::string_view> kWaitsForTheDisk = {"fsync",  "fdatasync",       "sync",
+                                                       "syncfs", "sync_file_range", "msync"};
+  for (std::size_t i = 0; i + 1 < reference.guarded_from; ++i) {
+    EXPECT_FALSE(kWaitsForTheDisk.contains(reference.calls[i].name))
+        << "call " << i + 1 << " of " << reference.guarded_from - 1
+        << " before PCBFail.Txt is in place: " << reference.calls[i].line;
   }
-  scenario.members = {{"README.TXT", "A sample program.\r\n"},
-                      {"FILE_ID.DIZ", "Sample utility 1.0\r\n"}};
-  KillAtEveryPoint(scenario);
+  // The fail file is still flushed, right after it is in place.
+  const auto flushed = std::find_if(
+      reference.calls.begin() + static_cast<std::ptrdiff_t>(reference.guarded_from),
+      reference.calls.end(), [](const TracedCall& call) { return call.name == "fsync"; });
+  ASSERT_NE(flushed, reference.calls.end());
+  EXPECT_LE(flushed - reference.calls.begin(),
+            static_cast<std::ptrdiff_t>(reference.guarded_from) + 2);
+}
+
+// The passing ZIP above, killed at every point of its run.
+TEST_F(KilledRunTest, APassingRunKilledAnywherePostsNothingUntested) {
+  KillAtEveryPoint(PassingScenario());
 }
 
 // A ZIP holding the antivirus test file: refused by the virus branch, which moves it to the fail

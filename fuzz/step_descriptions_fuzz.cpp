@@ -12,7 +12,7 @@
 
 #include "fuzz/input_parts.h"
 #include "fuzz/require.h"
-#include "sift/run/step_descriptions.h"
+#include "sift/lifecycle/step_descriptions.h"
 
 using fuzz_support::Require;
 

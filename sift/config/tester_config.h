@@ -19,7 +19,7 @@
 //   okextensions=TXT; DOC ;.GIF   ok_extensions = TXT, DOC, GIF
 //
 // Reading the configuration is text only: the files and directories its values name are looked
-// at by the run once it is read (sift/run/config_places.h).
+// at by the run once it is read (sift/lifecycle/config_places.h).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dosservices/files.h"
-#include "sift/run/error_trap.h"
+#include "sift/run/error_log.h"
 #include "sift/run/memory_display.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/tool_window.h"

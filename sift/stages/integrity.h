@@ -1,14 +1,14 @@
 // The CRC test (steps 1300-1350): the upload's own archiver unpacks it into the work directory
-// (the command lines: sift/run/archiver_commands.h, kExtract with the work directory and "\\").
+// (the command lines: sift/run/archiver_commands.h, kExtract into the work directory).
 //
 //   type   step
 //   ZIP    1310
 //   LZH    1320
 //   ARJ    1330
 //
-// A result above 0 fails (a runner that cannot start gives a negative result and passes). An
-// archive that unpacks to nothing ends the run in the error report (step 1340). Then a DESC.SDI
-// without a FILE_ID.DIZ becomes FILE_ID.DIZ.
+// A result above 0 fails; a runner or archiver that cannot start, or a tool fault, holds the
+// upload for the sysop (RunTool). An archive that unpacks to nothing ends the run in the error
+// report (step 1340). Then a DESC.SDI without a FILE_ID.DIZ becomes FILE_ID.DIZ.
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sift/errors/run_abort.h"
-#include "sift/run/read_config.h"
+#include "sift/lifecycle/read_config.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "support/sift_board.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sift/boardfiles/caller_log.h"
-#include "sift/run/error_trap.h"
+#include "sift/lifecycle/error_trap.h"
 #include "sift/run/step_codes.h"
 #include "support/childscript.h"
 #include "support/real_tools_board.h"

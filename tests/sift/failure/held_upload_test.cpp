@@ -14,7 +14,7 @@
 
 #include "sift/boardfiles/caller_log.h"
 #include "sift/failure/hold_upload.h"
-#include "sift/run/error_trap.h"
+#include "sift/lifecycle/error_trap.h"
 #include "sift/run/step_codes.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"

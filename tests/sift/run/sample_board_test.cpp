@@ -7,8 +7,8 @@
 
 #include "dosservices/text_lines.h"
 #include "sift/config/tester_config.h"
+#include "sift/lifecycle/step_descriptions.h"
 #include "sift/run/step_codes.h"
-#include "sift/run/step_descriptions.h"
 #include "support/testenv.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "sift/run/error_trap.h"
+#include "sift/lifecycle/error_trap.h"
 #include "sift/run/fail_file.h"
 #include "support/childscript.h"
 #include "support/run_program.h"

@@ -17,7 +17,7 @@
 #include "sift/boardfiles/description_files.h"
 #include "sift/boardfiles/description_rewrite.h"
 #include "sift/failure/mark_description.h"
-#include "sift/run/description.h"
+#include "sift/lifecycle/description.h"
 #include "sift/screen/status_frame.h"
 #include "sift/stages/date_line.h"
 #include "sift/stages/description_from_diz.h"

@@ -1,4 +1,4 @@
-#include "sift/run/startup.h"
+#include "sift/lifecycle/startup.h"
 
 #include <algorithm>
 #include <optional>
@@ -19,11 +19,11 @@
 #include "sift/boardfiles/pcboard_sys.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
-#include "sift/run/caller_line.h"
-#include "sift/run/config_places.h"
-#include "sift/run/description.h"
+#include "sift/lifecycle/caller_line.h"
+#include "sift/lifecycle/config_places.h"
+#include "sift/lifecycle/description.h"
+#include "sift/lifecycle/read_config.h"
 #include "sift/run/fail_file.h"
-#include "sift/run/read_config.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"

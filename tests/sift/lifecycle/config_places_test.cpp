@@ -1,5 +1,5 @@
 // The places the configuration names, looked at by the run once it is read.
-#include "sift/run/config_places.h"
+#include "sift/lifecycle/config_places.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sift/run/config_places.h"
+#include "sift/lifecycle/config_places.h"
 
 #include "dosservices/files.h"
 #include "sift/run/upload_run.h"

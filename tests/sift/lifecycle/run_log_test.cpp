@@ -1,6 +1,6 @@
 // The run's one line in the system log names the outcome of every branch, and its priority says
 // how much it needs the sysop.
-#include "sift/run/run_log.h"
+#include "sift/lifecycle/run_log.h"
 
 #include <gtest/gtest.h>
 

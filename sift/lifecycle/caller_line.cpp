@@ -1,4 +1,4 @@
-#include "sift/run/caller_line.h"
+#include "sift/lifecycle/caller_line.h"
 
 #include "dosservices/delay.h"
 #include "dosservices/serial.h"

@@ -1,6 +1,5 @@
-#include "sift/run/error_trap.h"
+#include "sift/lifecycle/error_trap.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,16 +11,16 @@
 #include "dosservices/files.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
-#include "sift/run/caller_line.h"
+#include "sift/lifecycle/caller_line.h"
+#include "sift/lifecycle/drive_map_note.h"
+#include "sift/lifecycle/step_descriptions.h"
 #include "sift/run/caller_log.h"
-#include "sift/run/drive_map_note.h"
+#include "sift/run/error_log.h"
 #include "sift/run/step_codes.h"
-#include "sift/run/step_descriptions.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"
 #include "sift/screen/ansi.h"
 #include "sift/text/date_time_text.h"
-#include "sift/text/text_lines.h"
 
 namespace sift {
 
@@ -62,21 +61,6 @@ StepDescription DescribeStep(const UploadRun& run, int step_code) {
     if (file.error == 0) step = LookUpStepDescription(file.bytes, step_code);
   });
   return step;
-}
-
-// AppendToErrorLog: the lines appended to SIFT.ERR all or nothing; when there is no place for
-// them, they go to standard error behind a line that says why.
-void AppendToErrorLog(const std::vector<std::string>& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += DosTextLine(line);
-  const int error = dos::AppendToFile(kErrorLogName, log, dos::DosFile::Kind::kRegularOnly);
-  if (error == 0) return;
-  const dos::FileProblem problem = dos::DescribeFileProblem(kErrorLogName, error);
-  std::string text = "sift: cannot append to " + std::string(kErrorLogName);
-  if (!problem.host_path.empty()) text += " (" + problem.host_path + ")";
-  text += ": " + problem.error_text + "\n";
-  for (const std::string& line : lines) text += line + "\n";
-  std::fputs(text.c_str(), stderr);
 }
 
 // Steps 1 and 2 of a report: SIFT.ERR, the screen and the caller-log line (true when written).
@@ -142,30 +126,6 @@ bool LogAndShowReport(UploadRun& run, int error_number) {
 }
 
 }  // namespace
-
-std::vector<std::string> ErrorLogLines(const std::string& date, const std::string& time,
-                                       int error_number, const std::string& code_text,
-                                       const std::string& description, int step_code,
-                                       const std::string& config_key) {
-  std::vector<std::string> lines = {
-      date + " " + time + "  Error " + std::to_string(error_number) + " has occured!",
-      "FUBAR Number: " + code_text,
-      "Occured while: " + description,
-  };
-  if (step_code == kMissingKeyStep) lines.push_back("Missing value for: " + config_key);
-  lines.push_back(std::string(67, '='));
-  return lines;
-}
-
-void NoteInErrorLog(const std::vector<std::string>& lines) noexcept {
-  Guarded([&] {
-    const dos::DateTime now = dos::LocalNow();
-    std::vector<std::string> record = {DateText(now) + " " + TimeText(now) + "  Note"};
-    record.insert(record.end(), lines.begin(), lines.end());
-    record.push_back(std::string(67, '='));
-    AppendToErrorLog(record);
-  });
-}
 
 void ReportError(UploadRun& run, int error_number) noexcept {
   bool logged = false;

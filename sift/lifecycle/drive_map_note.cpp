@@ -1,4 +1,4 @@
-#include "sift/run/drive_map_note.h"
+#include "sift/lifecycle/drive_map_note.h"
 
 namespace sift {
 

@@ -1,4 +1,4 @@
-#include "sift/run/description.h"
+#include "sift/lifecycle/description.h"
 
 #include "descfiles/bar_line.h"
 #include "dosservices/files.h"

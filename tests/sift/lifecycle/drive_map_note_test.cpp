@@ -1,5 +1,5 @@
 // The line that tells the sysop what DOSDRIVES made of a failing path.
-#include "sift/run/drive_map_note.h"
+#include "sift/lifecycle/drive_map_note.h"
 
 #include <gtest/gtest.h>
 

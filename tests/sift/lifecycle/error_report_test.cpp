@@ -6,7 +6,8 @@
 
 #include "dosservices/text_lines.h"
 #include "sift/boardfiles/caller_log.h"
-#include "sift/run/error_trap.h"
+#include "sift/lifecycle/error_trap.h"
+#include "sift/run/error_log.h"
 #include "sift/run/step_codes.h"
 #include "support/childscript.h"
 #include "support/sift_board.h"

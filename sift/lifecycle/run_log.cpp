@@ -1,4 +1,4 @@
-#include "sift/run/run_log.h"
+#include "sift/lifecycle/run_log.h"
 
 #include <string>
 

@@ -36,18 +36,7 @@ namespace sift {
 
 struct UploadRun;
 
-inline constexpr std::string_view kErrorLogName = "SIFT.ERR";
 inline constexpr std::string_view kStepDescriptionsName = "SERROR.DAT";
-
-// ErrorLogLines: the SIFT.ERR lines of one report (without line ends).
-std::vector<std::string> ErrorLogLines(const std::string& date, const std::string& time,
-                                       int error_number, const std::string& code_text,
-                                       const std::string& description, int step_code,
-                                       const std::string& config_key);
-
-// NoteInErrorLog: a dated record of lines appended to SIFT.ERR, for a fault that does not end
-// the run (on standard error when SIFT.ERR cannot be written). Never throws.
-void NoteInErrorLog(const std::vector<std::string>& lines) noexcept;
 
 // ReportError: the error report for the run's step code and a runtime error number (0 for a
 // stage's own jump); notes the first report in run.end for the run's log line. Never throws.

@@ -1,4 +1,4 @@
-#include "sift/run/read_config.h"
+#include "sift/lifecycle/read_config.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "sift/run/step_descriptions.h"
+#include "sift/lifecycle/step_descriptions.h"
 
 #include <cmath>
 #include <cstdio>

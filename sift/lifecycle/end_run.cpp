@@ -1,9 +1,9 @@
-#include "sift/run/end_run.h"
+#include "sift/lifecycle/end_run.h"
 
 #include "dosservices/files.h"
 #include "sift/errors/run_abort.h"
 #include "sift/errors/runtime_errors.h"
-#include "sift/run/caller_line.h"
+#include "sift/lifecycle/caller_line.h"
 #include "sift/run/step_codes.h"
 #include "sift/run/upload_run.h"
 #include "sift/run/work_directory.h"

@@ -1,5 +1,5 @@
 // SERROR.DAT, the sysop's descriptions of the step codes.
-#include "sift/run/step_descriptions.h"
+#include "sift/lifecycle/step_descriptions.h"
 
 #include "sift/run/step_codes.h"
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Whole-program speed on one 64 MiB GIF with 400 frames, page cache warm, side by side:
 #   cat FILE >/dev/null      the floor: reading the bytes once
-#   pixspec FILE             walk, CRC-32 and report (target: within 1.4x of cat)
+#   pixspec FILE             walk, CRC-32 and report (target: at most 1.0x cat)
 #   giftext FILE             a block-by-block GIF reader (target: pixspec faster)
 # Usage: bench/pixspec_big_gif.sh [build-dir]   (default build-pix; needs hyperfine)
 set -eu

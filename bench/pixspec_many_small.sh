@@ -1,6 +1,6 @@
 #!/bin/sh
 # Start-up cost: 1,000 pictures of 10 KiB tested one after another in a shell loop, against
-# the same loop running cat (target: pixspec at most 0.9x).
+# the same loop running cat (target: pixspec at most 0.8x).
 # Usage: bench/pixspec_many_small.sh [build-dir]   (default build-pix; needs hyperfine)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

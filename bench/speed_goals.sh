@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The speed goals, measured side by side in one run (page cache warm), with the machine's load:
 #   CRC-32 in memory (crc32_bench, 1 MiB)        at least 25 GB/s
-#   scrc on a 256 MiB file     vs cat FILE        at most 1.4x
-#   pixspec on a 64 MiB GIF    vs cat FILE        at most 1.4x
-#   1,000 pictures of 10 KiB, pixspec in a shell loop vs the same loop running cat: at most 0.9x
+#   scrc on a 256 MiB file     vs cat FILE        at most 1.0x
+#   pixspec on a 64 MiB GIF    vs cat FILE        at most 1.0x
+#   1,000 pictures of 10 KiB, pixspec in a shell loop vs the same loop running cat: at most 0.8x
 # Usage: bench/speed_goals.sh BUILD_DIR
 # BUILD_DIR is a release build with -DSIFT_BENCH=ON holding bin/crc32_bench, bin/scrc and
 # bin/pixspec; this script builds nothing. Needs hyperfine and python3. Exit code 1 when a goal
@@ -67,8 +67,8 @@ others = [f"{name[8:]} {gbs:.1f} GB/s" for name, gbs in crc.items() if name != "
 print(line + ("   [" + ", ".join(others) + "]" if others else ""))
 
 # Medians: one stalled run on a shared machine must not decide the verdict.
-for path, label, goal in (("scrc.json", "scrc 256 MiB", 1.4), ("big.json", "pixspec 64 MiB GIF", 1.4),
-                          ("small.json", "1000-picture loop", 0.9)):
+for path, label, goal in (("scrc.json", "scrc 256 MiB", 1.0), ("big.json", "pixspec 64 MiB GIF", 1.0),
+                          ("small.json", "1000-picture loop", 0.8)):
     theirs, ours = json.load(open(path))["results"]
     ratio = ours["median"] / theirs["median"]
     print(f"{label:<20} {ours['median']*1000:9.1f} ms vs {theirs['command']} "

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include "dupcheck/index_address.h"
+#include "dupcheck/libpq_calls.h"
 
 namespace dupcheck {
 
@@ -98,20 +99,20 @@ std::vector<int> PgParams::Lengths() const {
 }
 
 void PgResult::Clearer::operator()(pg_result* result) const {
-  PQclear(result);
+  pq->clear(result);
 }
 
 int PgResult::rows() const {
-  return PQntuples(result_.get());
+  return pq_->ntuples(result_.get());
 }
 
 bool PgResult::IsNull(int row, int column) const {
-  return PQgetisnull(result_.get(), row, column) == 1;
+  return pq_->getisnull(result_.get(), row, column) == 1;
 }
 
 std::int64_t PgResult::Int(int row, int column) const {
-  const int length = PQgetlength(result_.get(), row, column);
-  const std::uint64_t raw = BigEndian(PQgetvalue(result_.get(), row, column), length);
+  const int length = pq_->getlength(result_.get(), row, column);
+  const std::uint64_t raw = BigEndian(pq_->getvalue(result_.get(), row, column), length);
   // Sign-extend a smallint or integer.
   if (length > 0 && length < 8 && (raw >> (length * 8 - 1)) != 0) {
     return static_cast<std::int64_t>(raw | ~std::uint64_t{0} << (length * 8));
@@ -120,81 +121,88 @@ std::int64_t PgResult::Int(int row, int column) const {
 }
 
 bool PgResult::Bool(int row, int column) const {
-  return PQgetlength(result_.get(), row, column) == 1 &&
-         PQgetvalue(result_.get(), row, column)[0] != 0;
+  return pq_->getlength(result_.get(), row, column) == 1 &&
+         pq_->getvalue(result_.get(), row, column)[0] != 0;
 }
 
 std::string PgResult::Bytes(int row, int column) const {
-  return std::string(PQgetvalue(result_.get(), row, column),
-                     static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
+  return std::string(pq_->getvalue(result_.get(), row, column),
+                     static_cast<std::size_t>(pq_->getlength(result_.get(), row, column)));
 }
 
 std::string PgResult::Command() const {
-  return PQcmdStatus(result_.get());
+  return pq_->cmd_status(result_.get());
 }
 
 void PgConnection::Finisher::operator()(pg_conn* connection) const {
-  PQfinish(connection);
+  pq->finish(connection);
 }
 
 PgConnection::PgConnection(const std::string& uri, std::string shown, int timeout_ms)
     : uri_(uri), shown_(std::move(shown)) {
+  std::string load_error;
+  pq_ = LoadLibPq(load_error);
+  if (!pq_) Fail("cannot be connected to", "load the PostgreSQL client library", load_error);
   const std::string timeout_s = std::to_string(timeout_ms < 1000 ? 1 : timeout_ms / 1000);
   // The URI comes last, so that what it sets overrides these defaults.
   const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname",
                                   nullptr};
   const char* const values[] = {timeout_s.c_str(), "dos-zdcs", uri.c_str(), nullptr};
-  connection_.reset(PQconnectdbParams(keywords, values, 1));
+  connection_ = std::unique_ptr<pg_conn, Finisher>(pq_->connectdb_params(keywords, values, 1),
+                                                   Finisher{pq_.get()});
   if (!connection_) Fail("cannot be connected to", "connect", "out of memory");
-  if (PQstatus(connection_.get()) != CONNECTION_OK) {
-    Fail("cannot be connected to", "connect", PQerrorMessage(connection_.get()));
+  if (pq_->status(connection_.get()) != CONNECTION_OK) {
+    Fail("cannot be connected to", "connect", pq_->error_message(connection_.get()));
   }
-  PQsetNoticeProcessor(connection_.get(), IgnoreNotice, nullptr);
+  pq_->set_notice_processor(connection_.get(), IgnoreNotice, nullptr);
   Exec("SET lock_timeout = " + std::to_string(timeout_ms), "set the lock timeout");
 }
 
 PgResult PgConnection::Checked(pg_result* raw, std::string_view doing) const {
   PgResult result;
-  result.result_.reset(raw);
-  const ExecStatusType status = PQresultStatus(raw);
+  result.pq_ = pq_;
+  result.result_ = std::unique_ptr<pg_result, PgResult::Clearer>(raw, PgResult::Clearer{pq_.get()});
+  const ExecStatusType status = pq_->result_status(raw);
   if (raw && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) return result;
-  if (PQstatus(connection_.get()) == CONNECTION_BAD) {
-    Fail("lost its connection to the server", doing, PQerrorMessage(connection_.get()));
+  if (pq_->status(connection_.get()) == CONNECTION_BAD) {
+    Fail("lost its connection to the server", doing, pq_->error_message(connection_.get()));
   }
-  const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
-  const char* primary = raw ? PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  Fail(Reason(state ? state : ""), doing, primary ? primary : PQerrorMessage(connection_.get()));
+  const char* state = raw ? pq_->result_error_field(raw, PG_DIAG_SQLSTATE) : nullptr;
+  const char* primary = raw ? pq_->result_error_field(raw, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  Fail(Reason(state ? state : ""), doing,
+       primary ? primary : pq_->error_message(connection_.get()));
 }
 
 PgResult PgConnection::Exec(std::string_view sql, std::string_view doing) {
-  return Checked(PQexec(connection_.get(), std::string(sql).c_str()), doing);
+  return Checked(pq_->exec(connection_.get(), std::string(sql).c_str()), doing);
 }
 
 void PgConnection::ExecQuietly(std::string_view sql) noexcept {
-  PQclear(PQexec(connection_.get(), std::string(sql).c_str()));
+  pq_->clear(pq_->exec(connection_.get(), std::string(sql).c_str()));
 }
 
 PgResult PgConnection::Query(std::string_view sql, const PgParams& params, std::string_view doing) {
   const std::vector<const char*> values = params.Pointers();
   const std::vector<int> lengths = params.Lengths();
   return Checked(
-      PQexecParams(connection_.get(), std::string(sql).c_str(), static_cast<int>(values.size()),
-                   nullptr, values.data(), lengths.data(), params.formats_.data(), 1),
+      pq_->exec_params(connection_.get(), std::string(sql).c_str(), static_cast<int>(values.size()),
+                       nullptr, values.data(), lengths.data(), params.formats_.data(), 1),
       doing);
 }
 
 PgResult PgConnection::Prepared(const std::string& name, std::string_view sql,
                                 const PgParams& params) {
   if (!prepared_.contains(name)) {
-    Checked(PQprepare(connection_.get(), name.c_str(), std::string(sql).c_str(), 0, nullptr),
+    Checked(pq_->prepare(connection_.get(), name.c_str(), std::string(sql).c_str(), 0, nullptr),
             "prepare");
     prepared_.insert(name);
   }
   const std::vector<const char*> values = params.Pointers();
   const std::vector<int> lengths = params.Lengths();
-  return Checked(PQexecPrepared(connection_.get(), name.c_str(), static_cast<int>(values.size()),
-                                values.data(), lengths.data(), params.formats_.data(), 1),
-                 "step");
+  return Checked(
+      pq_->exec_prepared(connection_.get(), name.c_str(), static_cast<int>(values.size()),
+                         values.data(), lengths.data(), params.formats_.data(), 1),
+      "step");
 }
 
 void PgConnection::Fail(std::string_view reason, std::string_view doing,

@@ -1,5 +1,6 @@
 // A thin RAII layer over libpq: one connection to a PostgreSQL server, statements prepared on
-// first use, rows in binary form, and errors as exceptions.
+// first use, rows in binary form, and errors as exceptions. The client library is loaded with the
+// first connection (dupcheck/libpq_calls.h).
 //
 // Error rule: every failure throws IndexError with a one-line reason that names the index by its
 // URI without the password and says what is wrong in a sysop's words (cannot be connected to, may
@@ -22,6 +23,8 @@ struct pg_conn;    // libpq's PGconn
 struct pg_result;  // libpq's PGresult
 
 namespace dupcheck {
+
+struct LibPq;  // the client library's calls, loaded with the first connection
 
 // PgParams: the parameters of one statement, $1, $2, ... in the order added.
 class PgParams {
@@ -57,8 +60,10 @@ class PgResult {
  private:
   friend class PgConnection;
   struct Clearer {
+    const LibPq* pq;
     void operator()(pg_result* result) const;
   };
+  std::shared_ptr<const LibPq> pq_;  // kept loaded while the result lives
   std::unique_ptr<pg_result, Clearer> result_;
 };
 
@@ -85,12 +90,14 @@ class PgConnection {
 
  private:
   struct Finisher {
+    const LibPq* pq;
     void operator()(pg_conn* connection) const;
   };
   PgResult Checked(pg_result* raw, std::string_view doing) const;
 
   std::string uri_;
   std::string shown_;
+  std::shared_ptr<const LibPq> pq_;  // before the connection: it goes after it
   std::unique_ptr<pg_conn, Finisher> connection_;
   std::set<std::string> prepared_;
 };

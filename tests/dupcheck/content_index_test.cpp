@@ -1,10 +1,13 @@
 // The content index on both stores: a real SQLite database file, and a real PostgreSQL server.
 #include "dupcheck/content_index.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "dupcheck/libpq_calls.h"
 #include "dupcheck/sqlite_db.h"
 #include "index_stores.h"
 #include "support/testenv.h"
@@ -174,6 +177,33 @@ TEST(SqliteIndexTest, IndexFileIsInWalMode) {
   dupcheck::Statement mode(raw, "PRAGMA journal_mode");
   ASSERT_TRUE(mode.Step());
   EXPECT_EQ(mode.Text(0), "wal");
+}
+
+// The PostgreSQL client (and all it links) is loaded only for a server index: a check on the
+// SQLite file, every run of the upload tester on most boards, does not pay for its relocation.
+// In a child process, so that a server test run before in this one cannot have loaded it.
+TEST(PostgreSQLIndexTest, TheClientIsLoadedOnlyForAServerIndex) {
+  TempDir dir;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    {
+      std::unique_ptr<ContentIndex> index =
+          dupcheck::OpenContentIndex(dupcheck::IndexAddress::File(dir / "DUPINDEX.DB"));
+      ContentIndex::Transaction write(*index, Kind::kWrite);
+      index->Add(Archive("/up/A.ZIP", {{0x1234, 10}}));
+      write.Commit();
+      Holding(*index, {0x1234, 10});
+    }
+    _exit(dlopen(dupcheck::kLibPqName, RTLD_LAZY | RTLD_NOLOAD) == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the client library was loaded";
+
+  TestIndex server(Store::kPostgreSQL, dir / "UNUSED.DB");
+  { server.Open(); }
+  EXPECT_NE(dlopen(dupcheck::kLibPqName, RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 // In a directory shared by a group (mode 2775) the index is group-writable whatever the umask,

@@ -143,6 +143,26 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldUpdate128(std::uint32
   return FinishLane(last, p, length);
 }
 
+// Finishes the wide engines: their sixteen lanes (256 bytes, first lane first) folded into one,
+// then the rest of the message 16 bytes at a time and its last bytes through the table.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FinishSixteenLanes(
+    const unsigned char held[256], const unsigned char* p, std::size_t length) {
+  const __m128i k1 = Constants(kFold1);
+  __m128i acc = _mm_load_si128(reinterpret_cast<const __m128i*>(held));
+  for (std::size_t i = 1; i < 16; ++i) {
+    acc = _mm_xor_si128(Fold(acc, k1),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(held + 16 * i)));
+  }
+  while (length >= 16) {
+    acc = _mm_xor_si128(Fold(acc, k1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    p += 16;
+    length -= 16;
+  }
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
+  return FinishLane(last, p, length);
+}
+
 // The same with 512-bit registers: four lanes per register, sixteen lanes (256 bytes) a round.
 // Needs length >= 256.
 __attribute__((target("vpclmulqdq,avx512f,avx512vl,pclmul,sse4.1"))) std::uint32_t FoldUpdate512(
@@ -170,20 +190,7 @@ __attribute__((target("vpclmulqdq,avx512f,avx512vl,pclmul,sse4.1"))) std::uint32
   }
   alignas(64) unsigned char held[256];
   for (std::size_t i = 0; i < 4; ++i) _mm512_store_si512(held + 64 * i, lanes[i]);
-  const __m128i k1 = Constants(kFold1);
-  __m128i acc = _mm_load_si128(reinterpret_cast<const __m128i*>(held));
-  for (std::size_t i = 1; i < 16; ++i) {
-    acc = _mm_xor_si128(Fold(acc, k1),
-                        _mm_load_si128(reinterpret_cast<const __m128i*>(held + 16 * i)));
-  }
-  while (length >= 16) {
-    acc = _mm_xor_si128(Fold(acc, k1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    p += 16;
-    length -= 16;
-  }
-  alignas(16) unsigned char last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
-  return FinishLane(last, p, length);
+  return FinishSixteenLanes(held, p, length);
 }
 
 // The same with 256-bit registers (two lanes each, no AVX-512 needed): eight registers, sixteen
@@ -212,20 +219,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) std::uint32_t FoldUpdat
   for (std::size_t i = 0; i < 8; ++i) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(held + 32 * i), lanes[i]);
   }
-  const __m128i k1 = Constants(kFold1);
-  __m128i acc = _mm_load_si128(reinterpret_cast<const __m128i*>(held));
-  for (std::size_t i = 1; i < 16; ++i) {
-    acc = _mm_xor_si128(Fold(acc, k1),
-                        _mm_load_si128(reinterpret_cast<const __m128i*>(held + 16 * i)));
-  }
-  while (length >= 16) {
-    acc = _mm_xor_si128(Fold(acc, k1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    p += 16;
-    length -= 16;
-  }
-  alignas(16) unsigned char last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), acc);
-  return FinishLane(last, p, length);
+  return FinishSixteenLanes(held, p, length);
 }
 
 // The C library has already asked the CPU (and the kernel, for the wide registers' state) at

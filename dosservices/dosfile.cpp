@@ -122,16 +122,21 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
   return out;
 }
 
-std::size_t DosFile::Read(char* buffer, std::size_t length, int& error) {
+namespace {
+
+// ReadFully: `read_some(done)` (a read() or pread() of the rest, from `done` bytes on) until the
+// length is read, the end comes (0) or it fails: read() may return fewer bytes than asked before
+// the end (pipes, signals).
+template <typename ReadSome>
+std::size_t ReadFully(int fd, std::size_t length, int& error, ReadSome read_some) {
   error = kOk;
-  if (fd_ < 0) {
+  if (fd < 0) {
     error = kInvalidHandle;
     return 0;
   }
-  // read() may return fewer bytes than asked before the end (pipes, signals): keep reading.
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = read(fd_, buffer + done, length - done);
+    const ssize_t n = read_some(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = ErrnoToDos(errno);
@@ -143,25 +148,18 @@ std::size_t DosFile::Read(char* buffer, std::size_t length, int& error) {
   return done;
 }
 
+}  // namespace
+
+std::size_t DosFile::Read(char* buffer, std::size_t length, int& error) {
+  return ReadFully(fd_, length, error,
+                   [&](std::size_t done) { return read(fd_, buffer + done, length - done); });
+}
+
 std::size_t DosFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t length,
                             int& error) const {
-  error = kOk;
-  if (fd_ < 0) {
-    error = kInvalidHandle;
-    return 0;
-  }
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoToDos(errno);
-      break;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  return ReadFully(fd_, length, error, [&](std::size_t done) {
+    return pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
+  });
 }
 
 std::string DosFile::ReadAll() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "archives/arj_headers.h"
 #include "archives/byte_source.h"
@@ -13,8 +14,11 @@ namespace dupcheck {
 
 namespace {
 
+// ListMembers: the archive's members; with an error, `tool_fault` says when the machine, not the
+// archive, is the reason (see LzhUnpack).
 archives::MemberListing ListMembers(archives::ArchiveKind kind, archives::HostFile& file,
-                                    const std::filesystem::path& path, const ReadOptions& options) {
+                                    const std::filesystem::path& path, const ReadOptions& options,
+                                    int& tool_fault) {
   switch (kind) {
     case archives::ArchiveKind::kZip:
       return archives::ReadZipMembers(file);
@@ -35,7 +39,9 @@ archives::MemberListing ListMembers(archives::ArchiveKind kind, archives::HostFi
           return refused;
         }
       }
-      return UnpackLzhMembers(path, options.unpack);
+      LzhUnpack unpack = UnpackLzhMembers(path, options.unpack);
+      tool_fault = unpack.tool_fault;
+      return std::move(unpack.listing);
     }
     case archives::ArchiveKind::kNone:
       break;
@@ -56,11 +62,12 @@ ContentResult ReadFileContent(const std::filesystem::path& path, const ReadOptio
   content.size = file->Size();
   content.kind = archives::DetectArchiveKind(*file);
   if (content.kind != archives::ArchiveKind::kNone) {
-    archives::MemberListing listing = ListMembers(content.kind, *file, path, options);
+    archives::MemberListing listing =
+        ListMembers(content.kind, *file, path, options, result.tool_fault);
     if (listing.ok()) {
       content.members = DistinctMembers(listing.members);
       content.unchecked = listing.headers_disagree;
-    } else if (options.damaged_as_plain) {
+    } else if (options.damaged_as_plain && result.tool_fault == 0) {
       content.damaged = true;
     } else {
       result.error = listing.error;

@@ -40,6 +40,9 @@ struct ReadOptions {
 
 struct ContentResult {
   std::string error;  // a one-line reason; empty on success
+  // With an error: a fault code (dosservices/tool_report.h) when the machine, not the file, is
+  // the reason (the LZH unpacker could not run); 0 otherwise.
+  int tool_fault = 0;
   FileContent content;
 };
 

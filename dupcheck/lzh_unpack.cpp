@@ -10,6 +10,7 @@
 #include "dosservices/extract_limit.h"
 #include "dosservices/process.h"
 #include "dosservices/staging_dir.h"
+#include "dosservices/tool_report.h"
 
 namespace dupcheck {
 
@@ -17,18 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-archives::MemberListing Failure(std::string reason) {
-  archives::MemberListing listing;
-  listing.error = std::move(reason);
-  return listing;
+LzhUnpack Failure(std::string reason, int tool_fault = 0) {
+  LzhUnpack unpack;
+  unpack.listing.error = std::move(reason);
+  unpack.tool_fault = tool_fault;
+  return unpack;
 }
 
 }  // namespace
 
-archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limits) {
+LzhUnpack UnpackLzhMembers(const fs::path& archive, const UnpackLimits& limits) {
   std::error_code ec;
   if (!fs::is_regular_file(limits.lha_program, ec)) {
-    return Failure("LZH unpacker not found: " + limits.lha_program.string());
+    return Failure("LZH unpacker not found: " + limits.lha_program.string(),
+                   dos::kFaultToolMissing);
   }
   const fs::path temp = fs::temp_directory_path(ec);
   // While the staging directory exists a termination (the runner above ended, a sysop's Ctrl-C)
@@ -37,7 +40,7 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
   const dos::TerminationGuard hold_termination;
   std::optional<dos::StagingDir> staging =
       ec ? std::nullopt : dos::StagingDir::Create(temp, "sift-dupcheck-");
-  if (!staging) return Failure("no staging directory could be made");
+  if (!staging) return Failure("no staging directory could be made", dos::kFaultFileError);
   // A fixed name: nothing of the upload's own name reaches the adapter's command line.
   const fs::path copy = staging->path() / "ARCHIVE.LZH";
   const fs::path out = staging->path() / "OUT";
@@ -46,11 +49,11 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
     ec.clear();
     fs::copy_file(archive, copy, ec);
   }
-  if (ec) return Failure("the LZH archive could not be staged");
+  if (ec) return Failure("the LZH archive could not be staged", dos::kFaultFileError);
   fs::create_directory(out, ec);
-  if (ec) return Failure("the LZH archive could not be staged");
+  if (ec) return Failure("the LZH archive could not be staged", dos::kFaultFileError);
   const std::uint64_t archive_bytes = fs::file_size(copy, ec);
-  if (ec) return Failure("the LZH archive could not be staged");
+  if (ec) return Failure("the LZH archive could not be staged", dos::kFaultFileError);
   const std::uint64_t cap_bytes = std::min(limits.cap_bytes, dos::ExtractLimitBytes(archive_bytes));
 
   dos::HostRunOptions options;
@@ -64,11 +67,16 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
   const dos::BoundedRunResult run = dos::RunHostProgramBounded(
       {limits.lha_program.string(), "e", "/m", "ARCHIVE.LZH", "OUT\\"}, options, {});
   if (run.stopped == dos::RunStop::kTermination) {
-    return Failure("the LZH unpacker was stopped by a termination signal");
+    return Failure("the LZH unpacker was stopped by a termination signal", dos::kFaultInterrupted);
+  }
+  if (run.result < 0) {
+    return Failure("the LZH unpacker " + limits.lha_program.string() + " could not be started",
+                   dos::kFaultToolMissing);
   }
   const int code = run.result;
 
-  archives::MemberListing listing;
+  LzhUnpack unpack;
+  archives::MemberListing& listing = unpack.listing;
   std::vector<fs::path> paths;
   std::uint64_t total = 0;
   for (auto it = fs::recursive_directory_iterator(out, ec);
@@ -88,7 +96,13 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
     listing.members.push_back(std::move(member));
     paths.push_back(it->path());
   }
-  if (ec) return Failure("the unpacked LZH members could not be listed");
+  if (ec) return Failure("the unpacked LZH members could not be listed", dos::kFaultFileError);
+  if (dos::IsToolFault(code)) {
+    // Killed, out of time or room: the check could not be done, whatever the archive holds.
+    return Failure("the LZH unpacker failed (dos-lha exit code " + std::to_string(code) + ": " +
+                       std::string(dos::ToolFaultMeaning(code)) + ")",
+                   code);
+  }
   if (code != 0) {
     return Failure("LZH archive could not be unpacked (dos-lha exit code " + std::to_string(code) +
                    ")");
@@ -97,10 +111,12 @@ archives::MemberListing UnpackLzhMembers(const fs::path& archive, const UnpackLi
     archives::ListedMember& member = listing.members[i];
     std::optional<archives::HostFile> file = archives::HostFile::Open(paths[i]);
     std::optional<std::uint32_t> crc = file ? file->Crc32() : std::nullopt;
-    if (!crc || file->Size() != member.size) return Failure("an unpacked LZH member is unreadable");
+    if (!crc || file->Size() != member.size) {
+      return Failure("an unpacked LZH member is unreadable", dos::kFaultFileError);
+    }
     member.crc32 = *crc;
   }
-  return listing;
+  return unpack;
 }
 
 }  // namespace dupcheck

@@ -21,9 +21,16 @@ struct UnpackLimits {
   std::uint64_t cap_bytes = 0;        // the most that any archive may unpack to
 };
 
+struct LzhUnpack {
+  archives::MemberListing listing;
+  // With an error: a fault code (dosservices/tool_report.h) when the unpacking could not be done
+  // (the adapter missing, killed, out of time or room; no staging directory): the machine's
+  // fault, not the upload's. 0 when the archive itself is the reason.
+  int tool_fault = 0;
+};
+
 // UnpackLzhMembers: one member per unpacked regular file (name without folder, CRC-32, size);
 // an error when the adapter fails, cannot be started, or the cap is passed.
-archives::MemberListing UnpackLzhMembers(const std::filesystem::path& archive,
-                                         const UnpackLimits& limits);
+LzhUnpack UnpackLzhMembers(const std::filesystem::path& archive, const UnpackLimits& limits);
 
 }  // namespace dupcheck

@@ -80,7 +80,7 @@ void ReportFault(std::string_view why) {
 }
 
 void ReportOutcome(const CheckOutcome& outcome) {
-  if (outcome.exit_code == kExitInternalError) {
+  if (outcome.exit_code == kExitInternalError || dos::IsToolFault(outcome.exit_code)) {
     ReportFault(outcome.fault.empty() ? std::string("the duplicate check could not be done")
                                       : outcome.fault);
   } else if ((outcome.exit_code == 2 || outcome.exit_code == 3) && !outcome.duplicate.empty()) {
@@ -120,7 +120,13 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
   // The upload is read before the index is opened: unpacking may take a while, and no lock is
   // held meanwhile.
   ContentResult read = ReadFileContent(host, options);
-  if (!read.error.empty()) return Failed(read.error);
+  if (!read.error.empty()) {
+    CheckOutcome failed = Failed(read.error);
+    // The machine could not unpack it: a fault of the tool, which holds the upload for the sysop
+    // rather than posting it unchecked.
+    if (read.tool_fault != 0) failed.exit_code = read.tool_fault;
+    return failed;
+  }
   const FileContent& upload = read.content;
   // An archive whose headers say two things is not compared with anything and never indexed:
   // what its central directory claims could make a real release look like its duplicate.

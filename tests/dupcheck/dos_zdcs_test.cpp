@@ -8,6 +8,7 @@
 #include "dosservices/process.h"
 #include "dosservices/tool_report.h"
 #include "dupcheck_fixture.h"
+#include "support/childscript.h"
 #include "support/syslog_listener.h"
 
 namespace {
@@ -546,6 +547,38 @@ TEST(DosZdcsPostgreSQLTest, RoleThatMayOnlyReadChecksButAddsNothing) {
   const RunResult stats = board.Run({"--stats"});
   EXPECT_TRUE(Has(stats.output, "(read-only)")) << stats.output;
   EXPECT_TRUE(Has(stats.output, "files: 3 (2 archives")) << stats.output;
+}
+
+}  // namespace
+
+namespace {
+
+// When the LZH unpacker cannot do its job (here it is killed), the check could not be done for a
+// reason of the machine's: the checker gives the unpacker's fault code, which holds the upload for
+// the sysop, never 5 (posted unchecked), and its fault line says why.
+TEST(DosZdcsFaults, AnUnpackerThatDiesHoldsTheUploadInsteadOfPostingIt) {
+  Board board;
+  const fs::path bin = board / "BIN";
+  fs::create_directories(bin);
+  // The checker runs the dos-lha beside it: here one that is killed as it starts.
+  fs::copy_file(testing_support::BinPath("dos-zdcs"), bin / "dos-zdcs");
+  testing_support::WriteScript(bin / "dos-lha", "kill -9 $$");
+  MakeArchive(Format::kLzh1, dupcheck_test::TenMembers(3), board / "UPLOAD" / "NEW.LZH");
+  // Made empty before each tool run, as sift does.
+  const fs::path report = board / "REPORT.TXT";
+  WriteFile(report, "");
+  ScopedEnv report_to(std::string(dos::kToolReportVariable), report.string());
+  const testing_support::CaughtRun run = testing_support::RunCatching(
+      board.path(), {(bin / "dos-zdcs").string(), "C:\\UPLOAD\\NEW.LZH", "UPLOAD"}, board / ".out");
+  EXPECT_EQ(run.exit_code, dos::kFaultKilled) << run.output;
+  EXPECT_TRUE(dos::IsToolFault(run.exit_code));
+  EXPECT_TRUE(Has(ReadFile(report),
+                  "fault: dos-zdcs: the LZH unpacker failed (dos-lha exit code "
+                  "255: the tool was killed"))
+      << ReadFile(report);
+  EXPECT_TRUE(board.StagingLeft().empty());
+  // Nothing was indexed: the same upload with a working unpacker is new.
+  EXPECT_EQ(board.Run({"C:\\UPLOAD\\NEW.LZH"}).code, 0);
 }
 
 }  // namespace

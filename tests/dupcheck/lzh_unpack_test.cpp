@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "dosservices/extract_limit.h"
+#include "dosservices/tool_report.h"
 #include "dupcheck_fixture.h"
 #include "support/childscript.h"
 
@@ -31,7 +32,8 @@ TEST(LzhUnpackTest, RealAdapterGivesEachMembersCrc32) {
   const dupcheck_test::Members members = dupcheck_test::TenMembers();
   dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh1, members, dir / "A.LZH");
   const archives::MemberListing listing =
-      dupcheck::UnpackLzhMembers(dir / "A.LZH", {testing_support::BinPath("dos-lha"), 1 << 20});
+      dupcheck::UnpackLzhMembers(dir / "A.LZH", {testing_support::BinPath("dos-lha"), 1 << 20})
+          .listing;
   ASSERT_TRUE(listing.ok()) << listing.error;
   ASSERT_EQ(listing.members.size(), members.size());
   for (const archives::ListedMember& m : listing.members) {
@@ -57,29 +59,36 @@ TEST(LzhUnpackTest, CapFailuresAndLinksLeftByTheAdapter) {
     bool ok;
     const char* reason;
     std::size_t members;
+    int tool_fault;  // 0: the archive is the reason; else the machine is, and the check holds
   };
   const Case cases[] = {
       {"more than the cap, whatever the adapter says",
-       "head -c 5000 /dev/zero > OUT/BIG.BIN; exit 0", false, "more than 3000 bytes", 0},
+       "head -c 5000 /dev/zero > OUT/BIG.BIN; exit 0", false, "more than 3000 bytes", 0, 0},
       {"the adapter is told the cap",
-       "[ \"$SIFT_EXTRACT_LIMIT\" = 3000 ] || exit 9; printf x > OUT/ONE.TXT", true, "", 1},
-      {"the adapter fails", "printf x > OUT/ONE.TXT; exit 7", false, "dos-lha exit code 7", 0},
+       "[ \"$SIFT_EXTRACT_LIMIT\" = 3000 ] || exit 9; printf x > OUT/ONE.TXT", true, "", 1, 0},
+      {"the adapter finds the archive damaged", "printf x > OUT/ONE.TXT; exit 7", false,
+       "dos-lha exit code 7", 0, 0},
+      {"the adapter is killed", "printf x > OUT/ONE.TXT; kill -9 $$", false,
+       "dos-lha exit code 255", 0, 255},
+      {"the adapter runs out of time", "exit 205", false, "dos-lha exit code 205", 0, 205},
       {"links and folders are not members",
-       "ln -s /etc/passwd OUT/LINK; mkdir OUT/SUB; printf ab > OUT/SUB/TWO.TXT", true, "", 1},
+       "ln -s /etc/passwd OUT/LINK; mkdir OUT/SUB; printf ab > OUT/SUB/TWO.TXT", true, "", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     WriteScript(dir / "fake-lha", c.script);
-    const archives::MemberListing listing =
+    const dupcheck::LzhUnpack unpack =
         dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "fake-lha", 3000});
-    EXPECT_EQ(listing.ok(), c.ok) << listing.error;
-    EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
-    EXPECT_EQ(listing.members.size(), c.members);
+    EXPECT_EQ(unpack.listing.ok(), c.ok) << unpack.listing.error;
+    EXPECT_NE(unpack.listing.error.find(c.reason), std::string::npos) << unpack.listing.error;
+    EXPECT_EQ(unpack.listing.members.size(), c.members);
+    EXPECT_EQ(unpack.tool_fault, c.tool_fault);
     EXPECT_TRUE(fs::is_empty(dir / "TMP"));
   }
-  const archives::MemberListing missing =
+  const dupcheck::LzhUnpack missing =
       dupcheck::UnpackLzhMembers(dir / "A.LZH", {dir / "no-such-lha", 3000});
-  EXPECT_NE(missing.error.find("LZH unpacker not found"), std::string::npos);
+  EXPECT_NE(missing.listing.error.find("LZH unpacker not found"), std::string::npos);
+  EXPECT_EQ(missing.tool_fault, dos::kFaultToolMissing);
 }
 
 // Without SIFT_EXTRACT_LIMIT an archive is held to the cap the adapters give it: 100 times its
@@ -104,8 +113,10 @@ TEST(LzhUnpackTest, DefaultCapIsTheAdaptersRule) {
     dupcheck_test::MakeArchive(dupcheck_test::Format::kLzh2,
                                {{"ZEROS.DAT", std::string(c.zeros_bytes, '\0')}}, archive);
     ASSERT_LT(fs::file_size(archive), 100000u);
-    const archives::MemberListing listing = dupcheck::UnpackLzhMembers(
-        archive, {testing_support::BinPath("dos-lha"), dos::LargestExtractLimitBytes()});
+    const archives::MemberListing listing =
+        dupcheck::UnpackLzhMembers(
+            archive, {testing_support::BinPath("dos-lha"), dos::LargestExtractLimitBytes()})
+            .listing;
     EXPECT_EQ(listing.ok(), c.ok) << listing.error;
     EXPECT_NE(listing.error.find(c.reason), std::string::npos) << listing.error;
     EXPECT_TRUE(fs::is_empty(dir / "TMP"));

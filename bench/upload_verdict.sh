@@ -4,7 +4,8 @@
 # through a clamd started here. Prints the time from sift's start to its end, each outside tool's
 # share of it, and sift's own time (everything but the tools), from traces of every process the
 # run starts (strace -f -e trace=process: a child counts from its fork to its end; see
-# bench/tool_times.py). Goal: sift's own time at most 5% of the total.
+# bench/tool_times.py), and sift's own processor time in untraced runs (perf stat --no-inherit).
+# Goal: sift's own time at most 5% of the total.
 # Usage: bench/upload_verdict.sh BUILD_DIR [DATABASE_DIR]
 # BUILD_DIR holds bin/ with sift and the adapters. Without DATABASE_DIR the clamd's database is
 # the suite's test signature alone (SIFT_SCAN_TEST_SIGNATURE_ONLY=yes), which loads in a moment;
@@ -128,6 +129,18 @@ echo "virus database: $database"
 echo "load before: $(uptime)"
 hyperfine -N --style basic --warmup 1 --runs "$runs" --prepare "$work/prepare" \
   --export-json "$work/untraced.json" -n sift "$work/run-sift" >/dev/null
+# sift's own processor time (user and system, its children not counted), untraced: what sift
+# itself costs, without the stops that the trace adds at every start and end of a child.
+own_cpu=$work/own-cpu
+: >"$own_cpu"
+if command -v perf >/dev/null && perf stat --no-inherit -x, -e task-clock true >/dev/null 2>&1; then
+  for i in $(seq 1 "$runs"); do
+    "$work/prepare"
+    (cd "$c/WORK" && perf stat --no-inherit -x, -e task-clock -o "$work/perf.$i" \
+      "$bin/sift" 'C:\UPLOADS\FILE.ZIP' 'C:\PCB' 'C:\SIFT' >/dev/null 2>&1)
+    grep task-clock "$work/perf.$i" | cut -d, -f1 >>"$own_cpu"
+  done
+fi
 traces=()
 for i in $(seq 1 "$traced_runs"); do
   "$work/prepare"
@@ -143,10 +156,19 @@ print('untraced, median of %d runs: %.1f ms (min %.1f ms)' % (len(r['times']), r
                                                             r['min'] * 1000))
 " "$work/untraced.json"
 TOOL_TIMES_JSON=$work/times.json python3 "$here/tool_times.py" "${traces[@]}"
-python3 - "$work/times.json" <<'PY'
-import json, sys
+python3 - "$work/times.json" "$work/untraced.json" "$own_cpu" <<'PY'
+import json, statistics, sys
 t = json.load(open(sys.argv[1]))
-share = 100 * t["own"] / t["total"]
-print("sift's own time: %.1f%% of the total (goal: at most 5%%): %s" % (
-    share, "met" if share <= 5 else "MISSED"))
+print("traced: sift's own time %.1f%% of the total (the trace's stops at each child's start and "
+      "end count as sift's)" % (100 * t["own"] / t["total"]))
+untraced = json.load(open(sys.argv[2]))["results"][0]["median"] * 1000
+cpu = [float(line) for line in open(sys.argv[3]) if line.strip()]
+if not cpu:
+    print("sift's own processor time: not measured (perf stat --no-inherit is needed)")
+    raise SystemExit(0)
+own = statistics.median(cpu)
+share = 100 * own / untraced
+print("sift's own processor time, untraced: median %.1f ms of %d runs = %.1f%% of the untraced "
+      "%.1f ms (goal: at most 5%%): %s" % (own, len(cpu), share, untraced,
+                                             "met" if share <= 5 else "MISSED"))
 PY

@@ -187,18 +187,7 @@ head -c 5000 "$work/photo.gif" | { printf '\x11'; cat; } | seed crc32 picture
 printf '\xff123456789' | seed crc32 check-value
 
 # ---- PCBOARD.SYS (one 144-byte record) and PCBOARD.DAT with the conference names ----
-pcboard_sys() {
-  local graphics=$1 name=$2 node=$3 conference=$4
-  printf '%-6s' ' '
-  printf '%-5s' '-1'
-  printf '%s' "$graphics"
-  printf '%-72s' ' '
-  printf '%-25.25s' "$name"
-  printf '%-2s' ' '
-  printf "\\$(printf '%03o' "$node")"
-  printf '%-30s' ' '
-  printf "\\$(printf '%03o' $((conference % 256)))\\$(printf '%03o' $((conference / 256)))"
-}
+. "$root/scripts/pcboard-sys.sh"
 pcboard_sys Y "JOHN CALLER" 1 0 | seed pcboard_sys caller
 pcboard_sys N "SYSOP" 255 65535 | seed pcboard_sys sysop
 # Cut from a whole record on disk: a pipe into head would end the writer early.

@@ -32,22 +32,9 @@ printf 'BBSAD.TXT\r\n' >"$c/SIFT/ADNAMES.LST"
 
 say() { printf '\n\033[1;33m== %s\033[0m\n' "$*"; }
 
-# PCBOARD.SYS: one 144-byte record. Offset 6 alarm, 11 graphics, 84 name (25), 111 node,
-# 142 conference (16-bit little-endian).
-make_pcboard_sys() {
-  local graphics=$1 name=$2 node=$3 conference=$4
-  {
-    printf '%-6s' ' '
-    printf '%-5s' '-1'
-    printf '%s' "$graphics"
-    printf '%-72s' ' '
-    printf '%-25.25s' "$name"
-    printf '%-2s' ' '
-    printf "\\$(printf '%03o' "$node")"
-    printf '%-30s' ' '
-    printf "\\$(printf '%03o' $((conference % 256)))\\$(printf '%03o' $((conference / 256)))"
-  } >"$c/PCB/PCBOARD.SYS"
-}
+# PCBOARD.SYS: one 144-byte record (scripts/pcboard-sys.sh).
+. scripts/pcboard-sys.sh
+make_pcboard_sys() { pcboard_sys "$@" >"$c/PCB/PCBOARD.SYS"; }
 
 # PCBOARD.DAT: numbered lines; 30 caller log, 52 port, 90 node count, 179 UPDESC directory.
 make_pcboard_dat() {

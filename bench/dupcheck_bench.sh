@@ -32,14 +32,7 @@ failed=0
 # Median of a hyperfine JSON export, in milliseconds.
 median_ms() { python3 -c "import json,sys; print('%.1f' % (json.load(open(sys.argv[1]))['results'][0]['median']*1000))" "$1"; }
 
-# make_zip NAME COUNT: a ZIP of COUNT members of 1-6 KB of random bytes (unlike any other).
-make_zip() {
-  local dir=$work/src-$1 i
-  mkdir -p "$dir"
-  for ((i = 0; i < $2; i++)); do head -c $((1000 + RANDOM % 5000)) /dev/urandom >"$dir/F$(printf %03d $i).BIN"; done
-  (cd "$dir" && zip -q "$work/$1" ./*.BIN)
-  rm -rf "$dir"
-}
+. bench/random_zip.sh  # the current directory is the checkout's top
 
 expect() {  # expect CODE ARGS...: runs the checker once and checks its exit code
   local want=$1 got=0

@@ -38,14 +38,7 @@ user=$(sed -n 's/^user=//p' "$state/server")
 psql=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)/psql
 "$psql" -X -q -h "$host" -p "$port" -U "$user" -d postgres -c "CREATE DATABASE dupbench"
 
-# make_zip NAME COUNT: a ZIP of COUNT members of 1-6 KB of random bytes (unlike any other).
-make_zip() {
-  local dir=$work/src-$1 i
-  mkdir -p "$dir"
-  for ((i = 0; i < $2; i++)); do head -c $((1000 + RANDOM % 5000)) /dev/urandom >"$dir/F$(printf %03d $i).BIN"; done
-  (cd "$dir" && zip -q "$work/$1" ./*.BIN)
-  rm -rf "$dir"
-}
+. bench/random_zip.sh  # the current directory is the checkout's top
 make_zip U50.ZIP 50
 make_zip NEW50.ZIP 50
 cp "$work/U50.ZIP" "$work/COPY.ZIP"

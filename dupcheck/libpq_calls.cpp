@@ -6,17 +6,18 @@
 
 namespace dupcheck {
 
-std::shared_ptr<const LibPq> LoadLibPq(std::string& error) {
-  std::optional<dos::SharedLibrary> library = dos::SharedLibrary::Open(kLibPqName, error);
+std::shared_ptr<const LibPq> LoadLibPq(const char* name, std::string& error) {
+  std::optional<dos::SharedLibrary> library = dos::SharedLibrary::Open(name, error);
   if (!library) return nullptr;
   auto pq = std::make_shared<LibPq>(std::move(*library));
   bool complete = true;
-  auto bind = [&](auto& call, const char* name) {
+  const char* library_name = name;
+  auto bind = [&](auto& call, const char* call_name) {
     using Function = std::remove_pointer_t<std::remove_reference_t<decltype(call)>>;
-    call = pq->library.Symbol<Function>(name);
+    call = pq->library.Symbol<Function>(call_name);
     if (call == nullptr && complete) {
       complete = false;
-      error = std::string(kLibPqName) + " has no " + name;
+      error = std::string(library_name) + " has no " + call_name;
     }
   };
   bind(pq->connectdb_params, "PQconnectdbParams");

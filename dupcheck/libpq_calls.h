@@ -39,8 +39,8 @@ struct LibPq {
   decltype(&PQcmdStatus) cmd_status = nullptr;
 };
 
-// LoadLibPq: the library with every call bound; nothing, and why in `error`, when the library
-// or one of its calls is missing.
-std::shared_ptr<const LibPq> LoadLibPq(std::string& error);
+// LoadLibPq: the library of that name (kLibPqName) with every call bound; nothing, and why in
+// `error`, when the library or one of its calls is missing.
+std::shared_ptr<const LibPq> LoadLibPq(const char* name, std::string& error);
 
 }  // namespace dupcheck

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include "dosservices/tool_report.h"
 #include "dupcheck/index_address.h"
 #include "dupcheck/libpq_calls.h"
 
@@ -138,11 +139,16 @@ void PgConnection::Finisher::operator()(pg_conn* connection) const {
   pq->finish(connection);
 }
 
-PgConnection::PgConnection(const std::string& uri, std::string shown, int timeout_ms)
+PgConnection::PgConnection(const std::string& uri, std::string shown, int timeout_ms,
+                           const char* client_library)
     : uri_(uri), shown_(std::move(shown)) {
   std::string load_error;
-  pq_ = LoadLibPq(load_error);
-  if (!pq_) Fail("cannot be connected to", "load the PostgreSQL client library", load_error);
+  pq_ = LoadLibPq(client_library, load_error);
+  // A missing client is the machine's fault, not the index's: the check holds the upload.
+  if (!pq_) {
+    Fail("cannot be connected to", "load the PostgreSQL client library", load_error,
+         dos::kFaultToolMissing);
+  }
   const std::string timeout_s = std::to_string(timeout_ms < 1000 ? 1 : timeout_ms / 1000);
   // The URI comes last, so that what it sets overrides these defaults.
   const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname",
@@ -205,10 +211,11 @@ PgResult PgConnection::Prepared(const std::string& name, std::string_view sql,
       "step");
 }
 
-void PgConnection::Fail(std::string_view reason, std::string_view doing,
-                        std::string_view detail) const {
+void PgConnection::Fail(std::string_view reason, std::string_view doing, std::string_view detail,
+                        int tool_fault) const {
   throw IndexError("index " + shown_ + " " + std::string(reason) + " (" + std::string(doing) +
-                   ": " + WithoutSecrets(OneLine(detail), uri_) + ")");
+                       ": " + WithoutSecrets(OneLine(detail), uri_) + ")",
+                   tool_fault);
 }
 
 }  // namespace dupcheck

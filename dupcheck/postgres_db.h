@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dupcheck/index_error.h"
+#include "dupcheck/libpq_calls.h"
 
 struct pg_conn;    // libpq's PGconn
 struct pg_result;  // libpq's PGresult
@@ -70,8 +71,10 @@ class PgResult {
 class PgConnection {
  public:
   // PgConnection: connects to the server the libpq URI names, waiting up to `timeout_ms` for the
-  // connection and, later, for any lock; `shown` names the index in messages.
-  PgConnection(const std::string& uri, std::string shown, int timeout_ms);
+  // connection and, later, for any lock; `shown` names the index in messages. The client library
+  // is the one named (tests name one that is missing).
+  PgConnection(const std::string& uri, std::string shown, int timeout_ms,
+               const char* client_library = kLibPqName);
 
   // Exec: runs SQL text without parameters (several statements allowed); the last one's result.
   PgResult Exec(std::string_view sql, std::string_view doing);
@@ -84,9 +87,10 @@ class PgConnection {
 
   const std::string& shown() const { return shown_; }
 
-  // Fail: throws IndexError: the index `reason`, with `doing` and the server's `detail`.
-  [[noreturn]] void Fail(std::string_view reason, std::string_view doing,
-                         std::string_view detail) const;
+  // Fail: throws IndexError: the index `reason`, with `doing` and the server's `detail`, and
+  // the fault code of a missing part of the machine when there is one.
+  [[noreturn]] void Fail(std::string_view reason, std::string_view doing, std::string_view detail,
+                         int tool_fault = 0) const;
 
  private:
   struct Finisher {

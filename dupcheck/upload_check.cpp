@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CheckOutcome Failed(std::string_view reason) {
-  return {kExitInternalError,
+// Failed: the check could not be done; with a fault code when a part of the machine is the reason
+// (a tool fault holds the upload), else 5.
+CheckOutcome Failed(std::string_view reason, int tool_fault = 0) {
+  return {tool_fault != 0 ? tool_fault : kExitInternalError,
           "Duplicate check failed: " + dos::BlankControlCharacters(reason) + ".",
           std::string(reason),
           {}};
@@ -120,13 +122,9 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
   // The upload is read before the index is opened: unpacking may take a while, and no lock is
   // held meanwhile.
   ContentResult read = ReadFileContent(host, options);
-  if (!read.error.empty()) {
-    CheckOutcome failed = Failed(read.error);
-    // The machine could not unpack it: a fault of the tool, which holds the upload for the sysop
-    // rather than posting it unchecked.
-    if (read.tool_fault != 0) failed.exit_code = read.tool_fault;
-    return failed;
-  }
+  // When the machine could not unpack it, a fault of the tool holds the upload for the sysop
+  // rather than posting it unchecked.
+  if (!read.error.empty()) return Failed(read.error, read.tool_fault);
   const FileContent& upload = read.content;
   // An archive whose headers say two things is not compared with anything and never indexed:
   // what its central directory claims could make a real release look like its duplicate.
@@ -169,7 +167,7 @@ CheckOutcome CheckUpload(std::string_view dos_path, bool add_when_posted,
     return outcome;
   } catch (const IndexError& error) {
     ReportIndexFault(settings.index, error.what());
-    return Failed(error.what());
+    return Failed(error.what(), error.tool_fault());
   }
 }
 

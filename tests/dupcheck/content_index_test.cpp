@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dosservices/tool_report.h"
 #include "dupcheck/libpq_calls.h"
+#include "dupcheck/postgres_db.h"
 #include "dupcheck/sqlite_db.h"
 #include "index_stores.h"
 #include "support/testenv.h"
@@ -204,6 +206,22 @@ TEST(PostgreSQLIndexTest, TheClientIsLoadedOnlyForAServerIndex) {
   TestIndex server(Store::kPostgreSQL, dir / "UNUSED.DB");
   { server.Open(); }
   EXPECT_NE(dlopen(dupcheck::kLibPqName, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+}
+
+// Without the client library a server index cannot be reached through no fault of its own: the
+// error carries the fault code of a missing tool, which holds the upload instead of posting it.
+TEST(PostgreSQLIndexTest, AMissingClientLibraryIsAToolFault) {
+  try {
+    dupcheck::PgConnection("postgresql://bbs:secret@db/sift", "postgresql://bbs:***@db/sift", 1000,
+                           "libno-such-client.so.99");
+    FAIL() << "connected without a client library";
+  } catch (const IndexError& error) {
+    EXPECT_EQ(error.tool_fault(), dos::kFaultToolMissing);
+    const std::string text = error.what();
+    EXPECT_TRUE(Has(text, "cannot be connected to (load the PostgreSQL client library: ")) << text;
+    EXPECT_TRUE(Has(text, "libno-such-client.so.99")) << text;
+    EXPECT_FALSE(Has(text, "secret")) << text;
+  }
 }
 
 // In a directory shared by a group (mode 2775) the index is group-writable whatever the umask,

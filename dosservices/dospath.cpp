@@ -91,18 +91,26 @@ struct DriveHit {
 };
 
 // The drive whose host directory holds `path`, the longest root winning, lowest letter on a tie.
+// A root is tried as written and as the real directory it names. When the written form already
+// holds the path, the real one can hold it no deeper (a root that resolves to a directory below
+// itself is a link loop), so the links are followed only for a root the path is not under as
+// written: the usual board, whose current directory lies on its drive as written, looks up none.
 DriveHit FindDrive(const DriveTable& drives, const fs::path& path) {
   DriveHit best;
+  auto consider = [&](int letter, const fs::path& form) {
+    const std::optional<std::size_t> depth = DepthWithin(path, form);
+    if (depth && static_cast<int>(*depth) > best.depth) {
+      best = DriveHit{letter, form, static_cast<int>(*depth)};
+      return true;
+    }
+    return depth.has_value();
+  };
   for (int i = 0; i < 26; ++i) {
     if (!drives[i]) continue;
+    if (consider(i, *drives[i])) continue;
     std::error_code ec;
-    fs::path real = fs::canonical(*drives[i], ec);
-    for (const fs::path& form : {*drives[i], ec ? *drives[i] : real}) {
-      const std::optional<std::size_t> depth = DepthWithin(path, form);
-      if (depth && static_cast<int>(*depth) > best.depth) {
-        best = DriveHit{i, form, static_cast<int>(*depth)};
-      }
-    }
+    const fs::path real = fs::canonical(*drives[i], ec);
+    if (!ec) consider(i, real);
   }
   return best;
 }
@@ -113,30 +121,46 @@ fs::path CurrentHostDir() {
   return ec ? fs::path("/") : CleanDir(cwd);
 }
 
+// One name found in a host directory, with its kind when that is known without another look
+// (an exact hit is looked at anyway; a name from a listing only says what readdir tells).
+struct Entry {
+  std::string name;
+  bool directory = false;  // known to be a directory itself (not a link to one)
+  bool link_or_unknown = true;
+};
+
 // Lookup of one name in a host directory: an exact entry wins, otherwise the first
 // case-insensitive match in sorted (byte) order. Nothing when no entry matches.
-std::optional<std::string> MatchEntry(const fs::path& dir, const std::string& want) {
+std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want) {
   struct stat st {};
-  if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return want;
+  if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Entry{want, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)};
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), &closedir);
   if (!stream) return std::nullopt;
-  std::optional<std::string> best;
+  std::optional<Entry> best;
   while (dirent* entry = readdir(stream.get())) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (EqualsIgnoringCase(name, want) && (!best || name < *best)) best = std::string(name);
+    if (EqualsIgnoringCase(name, want) && (!best || name < best->name)) {
+      best = Entry{std::string(name), entry->d_type == DT_DIR,
+                   entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN};
+    }
   }
   return best;
 }
 
-bool IsDirectory(const fs::path& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
+// Whether a found entry is a directory, following a link (a look only for a link, or for a
+// file system whose listing does not tell the kind).
 bool Exists(const fs::path& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const fs::path& dir, const Entry& entry) {
+  if (!entry.link_or_unknown) return entry.directory;
+  struct stat st {};
+  return stat((dir / entry.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -206,7 +230,11 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
     return out;
   }
   DriveTable drives = ReadDrives();
-  fs::path cwd = CurrentHostDir();
+  // Only a text that does not name its drive and root needs the current directory.
+  fs::path cwd;
+  const PathText split = SplitPathText(dos_path);
+  const bool has_drive = !split.drive.empty();
+  if (!has_drive || dos_path.size() < 3 || !IsPathSeparator(dos_path[2])) cwd = CurrentHostDir();
 
   // floor: the drive's host directory (".." stops there); parts: the components below it.
   fs::path floor;
@@ -219,7 +247,6 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
   };
 
   std::string_view rest = dos_path;
-  const bool has_drive = !SplitPathText(dos_path).drive.empty();
   if (has_drive) {
     char letter = UpperChar(dos_path[0]);
     if (letter < 'A' || letter > 'Z' || !drives[letter - 'A']) {
@@ -276,20 +303,24 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
     if (dos_name.find_first_not_of('.') != std::string_view::npos) {
       while (dos_name.back() == '.') dos_name.remove_suffix(1);
     }
-    std::optional<std::string> match = MatchEntry(dir, std::string(dos_name));
+    std::optional<Entry> match = MatchEntry(dir, std::string(dos_name));
     if (!match && dos_name.size() != name.size()) match = MatchEntry(dir, name);
     if (!last) {
-      if (!match || !IsDirectory(dir / *match)) {
+      if (!match || !IsDirectory(dir, *match)) {
         out.error = kPathNotFound;
         return out;
       }
     }
     if (last && !match) last_missing = true;
-    parts.push_back(match ? *match : std::string(dos_name));
+    parts.push_back(match ? match->name : std::string(dos_name));
     dir = here();
   }
   out.host = dir;
-  out.exists = !last_missing && Exists(dir);
+  // The last name was looked at just now when it matched; a text that ends at a directory
+  // ("C:\", "..") names one that exists unless the look at it failed on the way.
+  out.exists = !last_missing && (names.empty() || names.back() == "." || names.back() == ".."
+                                     ? Exists(dir)
+                                     : true);
   return out;
 }
 

@@ -1,10 +1,13 @@
-// Running other programs with fork and exec: a path and an argument vector, never a shell. Every
-// child dies with the process that started it (PR_SET_PDEATHSIG), which posix_spawn cannot ask.
+// Running other programs without a shell: a path and an argument vector. Every child dies with
+// the process that started it (PR_SET_PDEATHSIG), which posix_spawn cannot ask, so the child is
+// started the way posix_spawn starts one: a clone that shares our memory on a stack of its own
+// while we wait for its exec, which spares copying the page tables of a large parent.
 #include "dosservices/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -18,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -73,7 +77,8 @@ struct ChildSetup {
   std::uint64_t file_size_limit = 0;  // RLIMIT_FSIZE of the child; 0: ours
 };
 
-// In the child after fork only async-signal-safe calls follow: no allocation, no locks.
+// The child runs in our memory until its exec: only async-signal-safe calls, no allocation, no
+// locks, and nothing it writes but its own stack (its errno is ours, which we do not read then).
 
 [[noreturn]] void ChildFails(int report_fd, int error) {
   // The parent reads the errno from the report pipe; a failed write leaves it the exit code.
@@ -137,6 +142,24 @@ bool OpenAs(const char* path, int flags, int to) {
   ChildFails(report_fd, errno);
 }
 
+struct ChildStart {
+  const char* program;
+  char* const* argv;
+  char* const* envp;
+  const ChildSetup* setup;
+  pid_t parent;
+  int report_fd;
+};
+
+int ChildEntry(void* start) {
+  const auto& s = *static_cast<const ChildStart*>(start);
+  StartChild(s.program, s.argv, s.envp, *s.setup, s.parent, s.report_fd);
+}
+
+// The child's stack while it shares our memory: ample for the calls above (sanitized builds
+// make their frames larger); pages it never touches are never mapped in.
+constexpr std::size_t kChildStackSize = 256 * 1024;
+
 // A pipe whose ends are close-on-exec and above the standard descriptors (which the child
 // replaces), so the child can report why it could not start.
 bool ReportPipe(int ends[2]) {
@@ -197,12 +220,14 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, const C
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  const pid_t parent = getpid();
-  pid = fork();
-  if (pid == 0) {
-    close(report[0]);
-    StartChild(program.c_str(), c_argv.data(), c_environment.data(), setup, parent, report[1]);
-  }
+  // The read end is close-on-exec too: the child's exec drops it, and the child never reads it.
+  const ChildStart start{program.c_str(), c_argv.data(), c_environment.data(), &setup, getpid(),
+                         report[1]};
+  const std::unique_ptr<char[]> stack(new char[kChildStackSize]);
+  // CLONE_VFORK: we go on once the child has called exec or ended, so its stack and the texts
+  // it reads stay alive long enough.
+  pid = clone(ChildEntry, stack.get() + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD,
+              const_cast<ChildStart*>(&start));
   const int fork_errno = errno;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(report[1]);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dosservices/dospath.h"
+#include "dosservices/real_path.h"
 
 namespace dos {
 
@@ -19,7 +20,7 @@ namespace {
 
 fs::path Canonical(const fs::path& host) {
   std::error_code ec;
-  fs::path out = fs::weakly_canonical(host, ec);
+  fs::path out = WeaklyRealPath(host, ec);
   return ec ? host.lexically_normal() : out;
 }
 

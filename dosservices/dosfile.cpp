@@ -16,6 +16,7 @@
 #include "dosservices/doserror.h"
 #include "dosservices/dospath.h"
 #include "dosservices/drive_bounds.h"
+#include "dosservices/real_path.h"
 #include "dosservices/staging_dir.h"
 #include "dosservices/write_all.h"
 
@@ -397,7 +398,7 @@ int ReplaceFile(std::string_view dos_name, std::string_view bytes, LinkTarget li
   bool exists = lstat(target.c_str(), &st) == 0;
   if (exists && S_ISLNK(st.st_mode) && links == LinkTarget::kFollowLink) {
     std::error_code ec;
-    target = std::filesystem::weakly_canonical(target, ec);
+    target = WeaklyRealPath(target, ec);
     if (ec) return kPathNotFound;
     exists = lstat(target.c_str(), &st) == 0;
   }

@@ -14,6 +14,7 @@
 #include "dosservices/doserror.h"
 #include "dosservices/path_text.h"
 #include "dosservices/path_within.h"
+#include "dosservices/real_path.h"
 #include "dosservices/strlib.h"
 #include "dosservices/trim.h"
 
@@ -109,7 +110,7 @@ DriveHit FindDrive(const DriveTable& drives, const fs::path& path) {
     if (!drives[i]) continue;
     if (consider(i, *drives[i])) continue;
     std::error_code ec;
-    const fs::path real = fs::canonical(*drives[i], ec);
+    const fs::path real = RealPath(*drives[i], ec);
     if (!ec) consider(i, real);
   }
   return best;
@@ -318,9 +319,8 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
   out.host = dir;
   // The last name was looked at just now when it matched; a text that ends at a directory
   // ("C:\", "..") names one that exists unless the look at it failed on the way.
-  out.exists = !last_missing && (names.empty() || names.back() == "." || names.back() == ".."
-                                     ? Exists(dir)
-                                     : true);
+  const bool names_a_directory = names.empty() || names.back() == "." || names.back() == "..";
+  out.exists = !last_missing && (!names_a_directory || Exists(dir));
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "dosservices/directory_info.h"
 #include "dosservices/path_within.h"
+#include "dosservices/real_path.h"
 
 namespace dos {
 
@@ -19,7 +20,7 @@ constexpr int kMaxLinkHops = 40;
 fs::path Reached(fs::path path) {
   std::error_code ec;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    const fs::path dir = fs::weakly_canonical(path.parent_path(), ec);
+    const fs::path dir = WeaklyRealPath(path.parent_path(), ec);
     if (ec) return path.lexically_normal();
     const fs::path here = (dir / path.filename()).lexically_normal();
     if (!fs::is_symlink(fs::symlink_status(here, ec))) return here;

@@ -19,6 +19,7 @@
 #include "dosservices/dospath.h"
 #include "dosservices/path_within.h"
 #include "dosservices/read_block.h"
+#include "dosservices/real_path.h"
 #include "dosservices/write_all.h"
 
 namespace dos {
@@ -301,7 +302,7 @@ int RemoveTree(std::string_view name) {
   // deleted directory).
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
-  fs::path target = fs::canonical(host, ec);
+  fs::path target = RealPath(host, ec);
   if (!ec && IsWithin(cwd, target)) return kAccessDenied;
 
   Fd dir(openat(parent.get(), base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

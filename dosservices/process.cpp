@@ -221,8 +221,12 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, const C
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   // The read end is close-on-exec too: the child's exec drops it, and the child never reads it.
-  const ChildStart start{program.c_str(), c_argv.data(), c_environment.data(), &setup, getpid(),
-                         report[1]};
+  const ChildStart start{.program = program.c_str(),
+                         .argv = c_argv.data(),
+                         .envp = c_environment.data(),
+                         .setup = &setup,
+                         .parent = getpid(),
+                         .report_fd = report[1]};
   const std::unique_ptr<char[]> stack(new char[kChildStackSize]);
   // CLONE_VFORK: we go on once the child has called exec or ended, so its stack and the texts
   // it reads stay alive long enough.

@@ -22,8 +22,8 @@
 
 #include "descfiles/bar_line.h"
 #include "descfiles/door_list.h"
-#include "dosservices/parsefsp.h"
 #include "dosservices/control_characters.h"
+#include "dosservices/parsefsp.h"
 #include "dosservices/text_lines.h"
 #include "fuzz/input_parts.h"
 #include "fuzz/require.h"

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.node = node;
   const std::optional<std::string> line = pixspec::ReadConfigOptions(options, lookup);
   const std::vector<std::string> lines = dos::SplitTextLines(file);
-  Require(line && options.config_line == pixspec::ConfigLine::kRead, "the configuration file is found and read");
+  Require(line && options.config_line == pixspec::ConfigLine::kRead,
+          "the configuration file is found and read");
   Require(*line == (lines.empty() ? std::string() : lines.front()), "its option line is line 1");
   Require(!pixspec::ReadConfigOptions(options, lookup), "the file is read once per run");
 

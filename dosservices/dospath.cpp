@@ -132,27 +132,24 @@ struct Entry {
 
 // Lookup of one name in a host directory: an exact entry wins, otherwise the first
 // case-insensitive match in sorted (byte) order. Nothing when no entry matches.
-std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want) {
+std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want,
+                                DirectoryListings& listings) {
   struct stat st {};
   if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     return Entry{want, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)};
   }
-  std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), &closedir);
-  if (!stream) return std::nullopt;
+  const std::vector<DirectoryListings::Name>* names = listings.Names(dir);
+  if (names == nullptr) return std::nullopt;
   std::optional<Entry> best;
-  while (dirent* entry = readdir(stream.get())) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (EqualsIgnoringCase(name, want) && (!best || name < best->name)) {
-      best = Entry{std::string(name), entry->d_type == DT_DIR,
-                   entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN};
+  for (const DirectoryListings::Name& entry : *names) {
+    if (EqualsIgnoringCase(entry.name, want) && (!best || entry.name < best->name)) {
+      best =
+          Entry{entry.name, entry.type == DT_DIR, entry.type == DT_LNK || entry.type == DT_UNKNOWN};
     }
   }
   return best;
 }
 
-// Whether a found entry is a directory, following a link (a look only for a link, or for a
-// file system whose listing does not tell the kind).
 bool Exists(const fs::path& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
@@ -222,7 +219,27 @@ PathDrive DriveOfPath(std::string_view dos_path) {
   return out;
 }
 
+const std::vector<DirectoryListings::Name>* DirectoryListings::Names(const fs::path& dir) {
+  auto [at, added] = read_.try_emplace(dir);
+  if (added) {
+    std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), &closedir);
+    if (stream) {
+      std::vector<Name>& names = at->second.emplace();
+      while (dirent* entry = readdir(stream.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.push_back({std::string(name), entry->d_type});
+      }
+    }
+  }
+  return at->second ? &*at->second : nullptr;
+}
+
 ResolvedPath ResolvePath(std::string_view dos_path) {
+  DirectoryListings listings;
+  return ResolvePath(dos_path, listings);
+}
+
+ResolvedPath ResolvePath(std::string_view dos_path, DirectoryListings& listings) {
   ResolvedPath out;
   // A DOS name ends at a zero byte.
   dos_path = dos_path.substr(0, dos_path.find('\0'));
@@ -304,8 +321,8 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
     if (dos_name.find_first_not_of('.') != std::string_view::npos) {
       while (dos_name.back() == '.') dos_name.remove_suffix(1);
     }
-    std::optional<Entry> match = MatchEntry(dir, std::string(dos_name));
-    if (!match && dos_name.size() != name.size()) match = MatchEntry(dir, name);
+    std::optional<Entry> match = MatchEntry(dir, std::string(dos_name), listings);
+    if (!match && dos_name.size() != name.size()) match = MatchEntry(dir, name, listings);
     if (!last) {
       if (!match || !IsDirectory(dir, *match)) {
         out.error = kPathNotFound;
@@ -314,7 +331,7 @@ ResolvedPath ResolvePath(std::string_view dos_path) {
     }
     if (last && !match) last_missing = true;
     parts.push_back(match ? match->name : std::string(dos_name));
-    dir = here();
+    dir /= parts.back();
   }
   out.host = dir;
   // The last name was looked at just now when it matched; a text that ends at a directory

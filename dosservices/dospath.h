@@ -21,6 +21,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,27 @@ struct ResolvedPath {
 
 // ResolvePath: maps a DOS path text (either separator) to a host path as described above.
 ResolvedPath ResolvePath(std::string_view dos_path);
+
+// DirectoryListings: the host directories a batch of lookups had to list because a name was not
+// there as written. A caller that looks up many names in the same directories (all the programs
+// a run may start) holds one for the batch, and each directory is listed once. An exact name is
+// always looked at afresh; only the case-insensitive search reads what is kept, so keep it no
+// longer than the batch.
+class DirectoryListings {
+ public:
+  struct Name {
+    std::string name;
+    unsigned char type = 0;  // the listing's DT_ kind
+  };
+  // The names in `dir`, read now or earlier in the batch; nothing when it cannot be listed.
+  const std::vector<Name>* Names(const std::filesystem::path& dir);
+
+ private:
+  std::map<std::filesystem::path, std::optional<std::vector<Name>>> read_;
+};
+
+// ResolvePath: as above, listing a directory only when `listings` has not yet.
+ResolvedPath ResolvePath(std::string_view dos_path, DirectoryListings& listings);
 
 // DriveMapProblems: what is wrong with DOSDRIVES, one text per bad entry (an entry that is not
 // LETTER=DIRECTORY, or whose directory is missing or not a directory); empty when it is sound

@@ -375,15 +375,24 @@ int RunProgram(std::string_view command_line, StartProblem* problem) {
     if (bare.error == 0 && bare.exists) resolved = bare;
   }
   if (!resolved.exists) return failed(kFileNotFound, resolved.host, ENOENT);
-  int host_errno = 0;
-  if (int error = CheckStartable(resolved.host, &host_errno); error != 0) {
-    return failed(error, resolved.host, host_errno);
-  }
+  return RunProgramAt(resolved.host, argument_text, problem);
+}
 
-  std::vector<std::string> argv{resolved.host.string()};
+int RunProgramAt(const fs::path& program, std::string_view argument_text, StartProblem* problem) {
+  auto failed = [&](int dos_error, int host_errno) {
+    if (problem != nullptr) {
+      problem->host_path = program;
+      problem->host_errno = host_errno;
+    }
+    return StartFailure(dos_error);
+  };
+  int host_errno = 0;
+  if (int error = CheckStartable(program, &host_errno); error != 0)
+    return failed(error, host_errno);
+  std::vector<std::string> argv{program.string()};
   for (std::string& word : SplitAtBlanks(argument_text)) argv.push_back(std::move(word));
-  const int result = SpawnAndWait(resolved.host, argv, ChildSetup{}, {}, &host_errno);
-  if (result < 0) return failed(result + 256, resolved.host, host_errno);
+  const int result = SpawnAndWait(program, argv, ChildSetup{}, {}, &host_errno);
+  if (result < 0) return failed(result + 256, host_errno);
   return result;
 }
 

@@ -46,6 +46,12 @@ struct StartProblem {
 // started and `problem` is given, says why there.
 int RunProgram(std::string_view command_line, StartProblem* problem = nullptr);
 
+// RunProgramAt: as RunProgram, for a program already resolved to its host path (by
+// CheckProgram): a run that starts the same program again and again looks it up once. The
+// argument text is split as RunProgram splits the rest of its command line.
+int RunProgramAt(const std::filesystem::path& program, std::string_view argument_text,
+                 StartProblem* problem = nullptr);
+
 struct HostRunOptions {
   std::filesystem::path working_directory;  // empty: the current one
   std::filesystem::path stdout_path;        // empty: inherited; else truncated and written

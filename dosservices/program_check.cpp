@@ -13,8 +13,13 @@
 namespace dos {
 
 ProgramCheck CheckProgram(std::string_view dos_path) {
+  DirectoryListings listings;
+  return CheckProgram(dos_path, listings);
+}
+
+ProgramCheck CheckProgram(std::string_view dos_path, DirectoryListings& listings) {
   ProgramCheck check;
-  ResolvedPath resolved = ResolvePath(dos_path);
+  ResolvedPath resolved = ResolvePath(dos_path, listings);
   if (resolved.error != 0) {
     check.error_text = std::strerror(DosToErrno(resolved.error));
     return check;
@@ -22,7 +27,7 @@ ProgramCheck CheckProgram(std::string_view dos_path) {
   if (!resolved.exists && dos_path.size() > 4) {
     const std::string extension = UpperCase(dos_path.substr(dos_path.size() - 4));
     if (extension == ".EXE" || extension == ".COM") {
-      ResolvedPath bare = ResolvePath(dos_path.substr(0, dos_path.size() - 4));
+      ResolvedPath bare = ResolvePath(dos_path.substr(0, dos_path.size() - 4), listings);
       if (bare.error == 0 && bare.exists) resolved = bare;
     }
   }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "dosservices/dospath.h"
+
 namespace dos {
 
 struct ProgramCheck {
@@ -22,5 +24,9 @@ struct ProgramCheck {
 };
 
 ProgramCheck CheckProgram(std::string_view dos_path);
+
+// CheckProgram: one of a batch of checks that share the directory listings they need (all of a
+// run's programs, which mostly lie in one directory).
+ProgramCheck CheckProgram(std::string_view dos_path, DirectoryListings& listings);
 
 }  // namespace dos

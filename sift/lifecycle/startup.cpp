@@ -153,9 +153,13 @@ void ClaimUpload(UploadRun& run) {
 // missing one holds the upload before any test relies on it.
 void CheckPrograms(UploadRun& run) {
   run.step_code = step::kCheckPrograms;
+  dos::DirectoryListings listings;  // the programs mostly share a directory: it is listed once
   for (const ConfiguredProgram& program : ConfiguredPrograms(run.config)) {
-    const dos::ProgramCheck check = dos::CheckProgram(program.path);
-    if (check.startable) continue;
+    const dos::ProgramCheck check = dos::CheckProgram(program.path, listings);
+    if (check.startable) {
+      if (program.key == "sshellpath=") run.places.runner_host = check.host_path;
+      continue;
+    }
     std::string cause = std::string(program.key) + " " + program.path;
     if (!check.host_path.empty()) cause += " (" + check.host_path + ")";
     throw CouldNotTest(cause + ": " + check.error_text, program.path);

@@ -76,7 +76,12 @@ int RunTool(UploadRun& run, std::string_view tool_path, std::string_view argumen
   run.tool.arguments = arguments;
   run.tool_report.Open();
   run.tool_report.Take();  // what an earlier tool left is not this one's
-  const int result = dos::RunProgram(ToolCommandLine(run.config.sshellpath, tool_path, arguments));
+  const std::string command = ToolCommandLine(run.config.sshellpath, tool_path, arguments);
+  const int result =
+      run.places.runner_host.empty()
+          ? dos::RunProgram(command)
+          : dos::RunProgramAt(run.places.runner_host,
+                              std::string_view(command).substr(command.find(' ') + 1));
   run.tool.result = static_cast<std::int16_t>(result);
   const dos::ToolReport report = run.tool_report.Take();
   run.tool.faults = report.faults;

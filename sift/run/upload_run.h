@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,16 @@ struct RunPlaces {
   // Locked once this run has made the work directory, until it is removed: only then may it be
   // emptied and removed, and only while the name still leads to that very directory.
   dos::DirectoryLock work_dir_lock;
+  // The runner's host path as the start-up check found it; empty until then. Every tool starts
+  // through it, so it is looked up once.
+  std::string runner_host;
+  // What the work directory must never be nor hold (the board's directories, the drive roots),
+  // as real host paths: looked up when the work directory is first prepared, held to at its end.
+  struct KeptPlace {
+    std::string what;
+    std::filesystem::path host;
+  };
+  std::vector<KeptPlace> kept_places;
   std::string caller_log_path;
   bool caller_log_known = false;  // set just before step 820
 };

@@ -50,24 +50,29 @@ std::string UploadDirectory(const UploadRun& run) {
   return dir;
 }
 
-// Why a directory at `work` must be left alone because of what it holds; empty when it may go.
-std::string HeldPlace(const UploadRun& run, const fs::path& work) {
-  struct Place {
-    std::string what;
-    std::optional<fs::path> host;
-  };
-  std::vector<Place> places = {
+// The places a work directory must never be nor hold, looked up once per run.
+const std::vector<RunPlaces::KeptPlace>& KeptPlaces(UploadRun& run) {
+  std::vector<RunPlaces::KeptPlace>& kept = run.places.kept_places;
+  if (!kept.empty()) return kept;
+  const std::pair<std::string, std::optional<fs::path>> places[] = {
       {"the current directory", dos::CanonicalHostPath(".")},
       {"the home directory", dos::CanonicalHostPath(run.places.home_dir)},
       {"the BBS directory", dos::CanonicalHostPath(run.places.bbs_dir)},
       {"the upload's directory", dos::CanonicalHostPath(UploadDirectory(run))},
-      {"the host root", fs::path("/")},
   };
-  for (const fs::path& root : dos::CanonicalDriveRoots()) places.push_back({"a drive root", root});
-  for (const Place& place : places) {
-    if (!place.host || place.host->empty()) continue;
-    if (dos::IsWithin(*place.host, work)) {
-      return *place.host == work ? "it is " + place.what : "it holds " + place.what;
+  for (const auto& [what, host] : places) {
+    if (host && !host->empty()) kept.push_back({what, *host});
+  }
+  kept.push_back({"the host root", fs::path("/")});
+  for (const fs::path& root : dos::CanonicalDriveRoots()) kept.push_back({"a drive root", root});
+  return kept;
+}
+
+// Why a directory at `work` must be left alone because of what it holds; empty when it may go.
+std::string HeldPlace(UploadRun& run, const fs::path& work) {
+  for (const RunPlaces::KeptPlace& place : KeptPlaces(run)) {
+    if (dos::IsWithin(place.host, work)) {
+      return place.host == work ? "it is " + place.what : "it holds " + place.what;
     }
   }
   return {};

@@ -68,16 +68,20 @@ void CallerScreen::WriteLocal(std::string_view text) {
   console_(local);
 }
 
+// Each update goes out in one piece: one write to the console and one send on the line, not one
+// for every cursor move and colour.
 void CallerScreen::ShowStageStart(int row, std::string_view label) {
-  SendToCaller(Marker(row, kResultMarkerColumn, colours_.red));
-  SendToCaller(CursorTo(row, kLabelColumn) + colours_.bright_white);
-  SendToCaller(label);
-  SendToCaller(Marker(row, kActivityMarkerColumn, colours_.bright_green));
+  std::string out = Marker(row, kResultMarkerColumn, colours_.red);
+  out += CursorTo(row, kLabelColumn) + colours_.bright_white;
+  out += label;
+  out += Marker(row, kActivityMarkerColumn, colours_.bright_green);
+  SendToCaller(out);
 }
 
 void CallerScreen::ShowStageNote(int row, std::string_view text) {
-  SendToCaller(CursorTo(row, kResultColumn) + colours_.bright_cyan);
-  SendToCaller(text);
+  std::string out = CursorTo(row, kResultColumn) + colours_.bright_cyan;
+  out += text;
+  SendToCaller(out);
 }
 
 void CallerScreen::ShowStageActivity(int row) {
@@ -85,17 +89,20 @@ void CallerScreen::ShowStageActivity(int row) {
 }
 
 void CallerScreen::ShowStagePass(int row, std::string_view text) {
-  SendToCaller(Marker(row, kResultMarkerColumn, colours_.bright_green));
-  SendToCaller(CursorTo(row, kResultColumn) + colours_.bright_cyan);
-  SendToCaller(text);
+  std::string out = Marker(row, kResultMarkerColumn, colours_.bright_green);
+  out += CursorTo(row, kResultColumn) + colours_.bright_cyan;
+  out += text;
+  SendToCaller(out);
 }
 
 void CallerScreen::DrawFrame(std::string_view bbs_name) {
-  for (const std::string& chunk : FrameChunks(graphics_)) SendToCaller(chunk);
-  SendToCaller(FieldOutput(kBoardNameRow, kBoardNameColumn, colours_.black_on_grey,
-                           BoardNameText(bbs_name)));
-  SendToCaller(FieldOutput(kBoardUnderlineRow, kBoardNameColumn, colours_.black_on_grey,
-                           BoardUnderlineText(bbs_name)));
+  std::string out;
+  for (const std::string& chunk : FrameChunks(graphics_)) out += chunk;
+  out +=
+      FieldOutput(kBoardNameRow, kBoardNameColumn, colours_.black_on_grey, BoardNameText(bbs_name));
+  out += FieldOutput(kBoardUnderlineRow, kBoardNameColumn, colours_.black_on_grey,
+                     BoardUnderlineText(bbs_name));
+  SendToCaller(out);
 }
 
 void CallerScreen::ShowUploadName(std::string_view upload_name) {

@@ -41,6 +41,32 @@ class DosPathTest : public ::testing::Test {
   std::optional<ScopedCwd> cwd_;
 };
 
+TEST_F(DosPathTest, ABatchListsADirectoryOnce) {
+  dos::DirectoryListings listings;
+  const dos::ResolvedPath first = dos::ResolvePath("C:\\PCB\\FILE.ZIP", listings);
+  EXPECT_EQ(first.host, root_ / "PCB" / "File.Zip");
+  // Names that come later in the batch: one there as written is seen at once, one that needs
+  // the case-insensitive search is looked for in the listing already read.
+  WriteFile(root_ / "PCB" / "NEW.TXT", "x");
+  WriteFile(root_ / "PCB" / "Later.txt", "x");
+  const dos::ResolvedPath exact = dos::ResolvePath("C:\\PCB\\NEW.TXT", listings);
+  EXPECT_TRUE(exact.exists);
+  const dos::ResolvedPath listed = dos::ResolvePath("C:\\PCB\\LATER.TXT", listings);
+  EXPECT_FALSE(listed.exists);
+  // Without the batch's listings it is found.
+  EXPECT_EQ(dos::ResolvePath("C:\\PCB\\LATER.TXT").host, root_ / "PCB" / "Later.txt");
+  // The batch's answers are otherwise those of single lookups.
+  for (const char* text : {"C:\\PCB\\ABC.TXT", "c:\\pcb\\abc.TXT", "LOCAL.TXT", "DOTTED.",
+                           "C:\\PCB\\NODE1\\..\\FILE.ZIP", "C:\\PCB\\NONE\\X"}) {
+    SCOPED_TRACE(text);
+    const dos::ResolvedPath single = dos::ResolvePath(text);
+    const dos::ResolvedPath batched = dos::ResolvePath(text, listings);
+    EXPECT_EQ(batched.error, single.error);
+    EXPECT_EQ(batched.host, single.host);
+    EXPECT_EQ(batched.exists, single.exists);
+  }
+}
+
 TEST_F(DosPathTest, ResolvesOverDriveMapCaseSeparatorsAndRelativePaths) {
   const std::string long_name(120, 'L');
   WriteFile(root_ / "PCB" / (std::string(120, 'l')), "long");

@@ -124,6 +124,24 @@ TEST_F(RunProgramTest, ProgramsThatCannotStart) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(dos::RunProgram(c.command), c.expected);
   }
+  // A program resolved earlier that has gone or changed since is refused the same way.
+  const struct {
+    const char* name;
+    int expected;
+    int host_errno;
+  } resolved[] = {
+      {"gone", -254, ENOENT},
+      {"notexec", -251, EACCES},
+      {"subdir", -251, EISDIR},
+      {"garbage", -245, ENOEXEC},
+  };
+  for (const auto& c : resolved) {
+    SCOPED_TRACE(c.name);
+    dos::StartProblem problem;
+    EXPECT_EQ(dos::RunProgramAt(dir_ / c.name, "a b", &problem), c.expected);
+    EXPECT_EQ(problem.host_path, dir_ / c.name);
+    EXPECT_EQ(problem.host_errno, c.host_errno);
+  }
 }
 
 TEST_F(RunProgramTest, ArgumentsAreSplitAtBlanksOnly) {
@@ -136,6 +154,10 @@ TEST_F(RunProgramTest, ArgumentsAreSplitAtBlanksOnly) {
   EXPECT_EQ(ReadFile(dir_ / "args.txt"), (dir_ / "echoargs").string() +
                                              "\n[-t]\n[File.ZIP]\n[\"a]\n[b\"]\n[*.*]\n"
                                              "[$HOME]\n[\x9A\xFF]\n");
+  // The same split for a program resolved beforehand.
+  ASSERT_EQ(dos::RunProgramAt(dir_ / "echoargs", " -t  File.ZIP \"a b\" "), 0);
+  EXPECT_EQ(ReadFile(dir_ / "args.txt"),
+            (dir_ / "echoargs").string() + "\n[-t]\n[File.ZIP]\n[\"a]\n[b\"]\n");
 }
 
 TEST_F(RunProgramTest, ExtensionFallback) {

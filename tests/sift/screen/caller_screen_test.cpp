@@ -162,11 +162,13 @@ TEST(CallerScreenTest, FieldsStandAtTheirPositions) {
 }
 
 TEST(CallerScreenTest, StageLinesSendTheirOutputs) {
+  // Each update is one send on the line (and one console write), its bytes in order.
   Harness h(true);
   h.screen.ShowStageStart(sift::kEmbeddedRow, "Processing imbedded archives :");
-  EXPECT_EQ(h.line.sends, (std::vector<std::string>{
-                              "\x1b[14;4H\x1b[0;31;40m\xfe", "\x1b[14;8H\x1b[1;37;40m",
-                              "Processing imbedded archives :", "\x1b[14;6H\x1b[1;32;40m\xfe"}));
+  EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;4H\x1b[0;31;40m\xfe"
+                                                    "\x1b[14;8H\x1b[1;37;40m"
+                                                    "Processing imbedded archives :"
+                                                    "\x1b[14;6H\x1b[1;32;40m\xfe"}));
   const ShadowScreen& shadow = h.screen.shadow();
   EXPECT_EQ(shadow.At(14, 4), (ScreenCell{0xFE, 0x04}));
   EXPECT_EQ(shadow.At(14, 6), (ScreenCell{0xFE, 0x0A}));
@@ -174,13 +176,13 @@ TEST(CallerScreenTest, StageLinesSendTheirOutputs) {
 
   h.line.sends.clear();
   h.screen.ShowStageNote(sift::kEmbeddedRow, "2 found");
-  EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;39H\x1b[1;36;40m", "2 found"}));
+  EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;39H\x1b[1;36;40m2 found"}));
   ExpectField(shadow, 14, 39, "2 found", 0x0B);
 
   h.line.sends.clear();
   h.screen.ShowStagePass(sift::kEmbeddedRow, "Passed ");
-  EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;4H\x1b[1;32;40m\xfe",
-                                                    "\x1b[14;39H\x1b[1;36;40m", "Passed "}));
+  EXPECT_EQ(h.line.sends, (std::vector<std::string>{"\x1b[14;4H\x1b[1;32;40m\xfe"
+                                                    "\x1b[14;39H\x1b[1;36;40mPassed "}));
   EXPECT_EQ(shadow.At(14, 4), (ScreenCell{0xFE, 0x0A}));
   ExpectField(shadow, 14, 39, "Passed ", 0x0B);
 }

@@ -34,14 +34,15 @@ fs::path Reached(fs::path path) {
 }  // namespace
 
 std::optional<LinkEscape> LinkOutsideDrives(const fs::path& host) {
-  const std::vector<fs::path> roots = CanonicalDriveRoots();
-  // C: unmapped is the host root: every file is inside, no need to look at links.
-  for (const fs::path& root : roots) {
-    if (root == root.root_path()) return std::nullopt;
-  }
+  // No link on the way: the file is where its DOS path put it, on its drive.
   const fs::path named = host.lexically_normal();
   const fs::path reached = Reached(named);
   if (reached == named) return std::nullopt;
+  const std::vector<fs::path> roots = CanonicalDriveRoots();
+  // C: unmapped is the host root: every file is inside.
+  for (const fs::path& root : roots) {
+    if (root == root.root_path()) return std::nullopt;
+  }
   for (const fs::path& root : roots) {
     if (IsWithin(reached, root)) return std::nullopt;
   }

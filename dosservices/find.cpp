@@ -37,17 +37,12 @@ int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask
 
   ResolvedPath dir = ResolvePath(directory);
   if (dir.error != 0 || !dir.exists) return kPathNotFound;
-  int dir_fd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) {
+  const std::shared_ptr<DIR> stream(opendir(dir.host.c_str()), &closedir);
+  if (!stream) {
     int error = ErrnoToDos(errno);
     return error == kFileNotFound ? kPathNotFound : error;
   }
-  // The stream owns dir_fd from here on; fstatat below uses the same descriptor.
-  std::unique_ptr<DIR, int (*)(DIR*)> stream(fdopendir(dir_fd), &closedir);
-  if (!stream) {
-    close(dir_fd);
-    return kPathNotFound;
-  }
+  buffer.directory = stream;
   while (dirent* entry = readdir(stream.get())) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -56,27 +51,33 @@ int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask
     bool hidden = name.front() == '.';
     if (hidden && (attribute_mask & kHiddenBit) == 0) continue;
     if (!WildcardMatch(pattern, name)) continue;
-    struct stat st {};
-    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode)) continue;  // never directories, links, devices or pipes
     FoundEntry found;
     found.host_name = std::string(name);
-    found.stamp = LocalFileStamp(st.st_mtim.tv_sec);
-    found.size = static_cast<std::uint64_t>(st.st_size);
-    found.read_only = (st.st_mode & S_IWUSR) == 0;
     found.hidden = hidden;
     buffer.entries.push_back(std::move(found));
   }
-  if (buffer.entries.empty()) return HasWildcard(pattern) ? kNoMoreFiles : kFileNotFound;
   std::sort(buffer.entries.begin(), buffer.entries.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.host_name < b.host_name; });
-  return FindNext(buffer);
+  if (FindNext(buffer) == kOk) return kOk;
+  return HasWildcard(pattern) ? kNoMoreFiles : kFileNotFound;
 }
 
 int FindNext(FindBuffer& buffer) {
-  if (buffer.next >= buffer.entries.size()) return kNoMoreFiles;
-  buffer.current = buffer.entries[buffer.next++];
-  return kOk;
+  while (buffer.next < buffer.entries.size()) {
+    FoundEntry& found = buffer.entries[buffer.next++];
+    struct stat st {};
+    if (fstatat(dirfd(static_cast<DIR*>(buffer.directory.get())), found.host_name.c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;  // gone since the search started
+    }
+    if (!S_ISREG(st.st_mode)) continue;  // never directories, links, devices or pipes
+    found.stamp = LocalFileStamp(st.st_mtim.tv_sec);
+    found.size = static_cast<std::uint64_t>(st.st_size);
+    found.read_only = (st.st_mode & S_IWUSR) == 0;
+    buffer.current = found;
+    return kOk;
+  }
+  return kNoMoreFiles;
 }
 
 std::string FoundName(const FindBuffer& buffer) {

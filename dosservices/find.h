@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,14 @@ struct FoundEntry {
 
 // The caller-owned state of one search.
 struct FindBuffer {
-  std::vector<FoundEntry> entries;  // every match, sorted by host name
-  std::size_t next = 0;             // index of the entry that FindNext returns
-  FoundEntry current;               // the entry most recently found
+  // Every name that matched when the search started, sorted by host name; each is looked at
+  // (kind, size, date) only when FindNext comes to it, so a search that stops at the first
+  // file does not look at a thousand.
+  std::vector<FoundEntry> entries;
+  // The directory searched, held open while the search lasts (the host's directory stream).
+  std::shared_ptr<void> directory;
+  std::size_t next = 0;  // index of the entry that FindNext looks at next
+  FoundEntry current;    // the entry most recently found
 };
 
 // FindFirst: starts a search; 0 = found, 3 = missing directory, 18 = no name matches the

@@ -132,6 +132,22 @@ TEST_F(FindTest, FoundDateSizeAndLongNames) {
   EXPECT_EQ(dos::FindNext(found), 18);
 }
 
+TEST_F(FindTest, AFileIsLookedAtWhenTheSearchComesToIt) {
+  // The names are those there when the search starts; each is looked at when FindNext reaches
+  // it: one removed by then is skipped, one grown shows its new size.
+  WriteFile(root_ / "WORK" / "c.zip", "c");
+  dos::FindBuffer found;
+  ASSERT_EQ(dos::FindFirst(found, "C:\\WORK\\*.ZIP", 0), 0);
+  EXPECT_EQ(dos::FoundName(found), "B.ZIP");
+  fs::remove(root_ / "WORK" / "a.zip");
+  WriteFile(root_ / "WORK" / "c.zip", "grown");
+  WriteFile(root_ / "WORK" / "d.zip", "new");  // not part of this search
+  ASSERT_EQ(dos::FindNext(found), 0);
+  EXPECT_EQ(dos::FoundName(found), "C.ZIP");
+  EXPECT_EQ(dos::FoundSize(found), 5u);
+  EXPECT_EQ(dos::FindNext(found), 18);
+}
+
 TEST_F(FindTest, ReadOnlyMeansNoOwnerWrite) {
   fs::permissions(root_ / "WORK" / "B.ZIP", fs::perms::owner_write, fs::perm_options::remove);
   dos::FindBuffer found;

@@ -26,6 +26,12 @@ namespace {
 
 // A host directory without a trailing separator ("/" stays "/").
 fs::path CleanDir(const fs::path& dir) {
+  // The drive table is read at every lookup; most roots are written clean already.
+  const std::string& text = dir.native();
+  if (text.size() > 1 && text.front() == '/' && text.back() != '/' &&
+      text.find("//") == std::string::npos && text.find("/.") == std::string::npos) {
+    return dir;
+  }
   fs::path out = dir.lexically_normal();
   if (!out.has_filename() && out != out.root_path()) out = out.parent_path();
   return out;

@@ -158,6 +158,8 @@ void CallerScreen::RestoreScreen() {
 std::string CallerScreen::RepaintText() const {
   // Cleared first so that nothing the outside program wrote stays beside or below the 80x25.
   std::string out = "\x1b[0m\x1b[2J";
+  // Every cell, a cursor move per row and a colour change now and then.
+  out.reserve(ShadowScreen::kRows * (ShadowScreen::kColumns + 8) + 512);
   std::optional<unsigned char> attribute;
   for (int row = 1; row <= ShadowScreen::kRows; ++row) {
     out += CursorTo(row, 1);

@@ -7,6 +7,8 @@
 # bench/tool_times.py), and sift's own processor time in untraced runs (perf stat --no-inherit).
 # Goal: sift's own time at most 5% of the total.
 # Usage: bench/upload_verdict.sh BUILD_DIR [DATABASE_DIR]
+# The board is made in a new directory under TMPDIR (/tmp when unset): TMPDIR=/dev/shm runs it on
+# tmpfs, to tell the file system's share from the programs'.
 # BUILD_DIR holds bin/ with sift and the adapters. Without DATABASE_DIR the clamd's database is
 # the suite's test signature alone (SIFT_SCAN_TEST_SIGNATURE_ONLY=yes), which loads in a moment;
 # with one (bench/make_virus_db.py makes a database of real size) the scan is a real board's.
@@ -126,6 +128,10 @@ fi
 echo "upload: $(stat -c %s "$work/UPLOAD.ZIP") bytes, $(unzip -Z1 "$work/UPLOAD.ZIP" | wc -l) members;" \
   "index: $("$bin/dos-zdcs" --stats | grep 'files:' | sed 's/^ *//')"
 echo "virus database: $database"
+# The file system matters to sift's own time: every file and directory a run makes is a new
+# inode, and ext4 without a journal passes over every inode freed in the last minute (five more
+# while its inode table block is unwritten) each time it picks one.
+echo "board on: $(df --output=fstype "$work" | tail -1) ($(df --output=target "$work" | tail -1))"
 echo "load before: $(uptime)"
 hyperfine -N --style basic --warmup 1 --runs "$runs" --prepare "$work/prepare" \
   --export-json "$work/untraced.json" -n sift "$work/run-sift" >/dev/null

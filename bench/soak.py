@@ -547,6 +547,11 @@ class Board:
             "SIFT_EXIT_STATUS": "yes",
             "TMPDIR": os.path.join(c, "TMP"),
         })
+        # In a sanitized build the leak check at a program's end stops the world through a helper
+        # child; a kill of "one of sift's tools" that hits it leaves sift waiting for it forever.
+        # Leaks are the other tests' business: here the runs end as a release build's do.
+        self.env["ASAN_OPTIONS"] = ":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
         if clamd_config:
             self.env["SIFT_CLAMD_CONFIG"] = clamd_config
         else:

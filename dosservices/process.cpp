@@ -79,8 +79,10 @@ struct ChildSetup {
 
 // The child runs in our memory until its exec: only async-signal-safe calls, no allocation, no
 // locks, and nothing it writes but its own stack (its errno is ours, which we do not read then).
+// Its functions are left out of the address sanitizer's checks: the stack they run on is not one
+// the sanitizer knows, and it would warn at every call that does not return.
 
-[[noreturn]] void ChildFails(int report_fd, int error) {
+[[noreturn, gnu::no_sanitize_address]] void ChildFails(int report_fd, int error) {
   // The parent reads the errno from the report pipe; a failed write leaves it the exit code.
   while (write(report_fd, &error, sizeof error) < 0 && errno == EINTR) {
   }
@@ -88,12 +90,12 @@ struct ChildSetup {
 }
 
 // PlaceFd: makes `from` descriptor `to` of the child (inherited through exec).
-bool PlaceFd(int from, int to) {
+[[gnu::no_sanitize_address]] bool PlaceFd(int from, int to) {
   if (from == to) return fcntl(to, F_SETFD, 0) == 0;  // dup2 would keep close-on-exec
   return dup2(from, to) == to;
 }
 
-bool OpenAs(const char* path, int flags, int to) {
+[[gnu::no_sanitize_address]] bool OpenAs(const char* path, int flags, int to) {
   const int fd = open(path, flags, 0666);
   if (fd < 0) return false;
   const bool placed = PlaceFd(fd, to);
@@ -101,8 +103,9 @@ bool OpenAs(const char* path, int flags, int to) {
   return placed;
 }
 
-[[noreturn]] void StartChild(const char* program, char* const* argv, char* const* envp,
-                             const ChildSetup& setup, pid_t parent, int report_fd) {
+[[noreturn, gnu::no_sanitize_address]] void StartChild(const char* program, char* const* argv,
+                                                       char* const* envp, const ChildSetup& setup,
+                                                       pid_t parent, int report_fd) {
   // Every handler at its default (the mask still blocks everything, so none can run between),
   // whatever the parent has installed; ignored signals stay ignored no more.
   struct sigaction default_action {};
@@ -151,7 +154,7 @@ struct ChildStart {
   int report_fd;
 };
 
-int ChildEntry(void* start) {
+[[gnu::no_sanitize_address]] int ChildEntry(void* start) {
   const auto& s = *static_cast<const ChildStart*>(start);
   StartChild(s.program, s.argv, s.envp, *s.setup, s.parent, s.report_fd);
 }

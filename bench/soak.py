@@ -902,7 +902,12 @@ class Soak:
                 self.find("work directories left", "%s: NODE%d\\SIFT.DIR after a whole run"
                           % (up.name, node))
         else:
-            passed_really = b"File passed." in up.result["console"]
+            # The pass is decided once the last test has given its verdict: the duplicate check
+            # ends with "..., file posted." and nothing but the pass follows it, which removes
+            # PCBFail.Txt one console write before "File passed." (a kill between the two shows a
+            # pass that every test decided).
+            passed_really = (b"File passed." in up.result["console"] or
+                             b"file posted." in up.result["console"])
             up.result["pass_decided"] = passed_really
             if view == "passed" and not passed_really:
                 console = len(up.result["console"])

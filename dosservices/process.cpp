@@ -65,8 +65,8 @@ bool EndsWithExecutableExtension(std::string_view name) {
   return EqualsIgnoringCase(ext, ".EXE") || EqualsIgnoringCase(ext, ".COM");
 }
 
-// What the child does between fork and exec: where its standard files go, where it runs, and
-// whether it leads a process group of its own.
+// What the child does before its exec: where its standard files go, where it runs, and whether
+// it leads a process group of its own.
 struct ChildSetup {
   bool stdin_null = false;
   std::string stdout_path;            // absolute; empty: inherited
@@ -235,12 +235,12 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, const C
   // it reads stay alive long enough.
   pid = clone(ChildEntry, stack.get() + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD,
               const_cast<ChildStart*>(&start));
-  const int fork_errno = errno;
+  const int clone_errno = errno;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   close(report[1]);
   if (pid < 0) {
     close(report[0]);
-    return failed(fork_errno);
+    return failed(clone_errno);
   }
   int error = 0;
   ssize_t got = 0;

@@ -77,6 +77,8 @@ int RunTool(UploadRun& run, std::string_view tool_path, std::string_view argumen
   run.tool_report.Open();
   run.tool_report.Take();  // what an earlier tool left is not this one's
   const std::string command = ToolCommandLine(run.config.sshellpath, tool_path, arguments);
+  // A runner the start-up check found starts its command line with its path (never a blank), so
+  // what follows the first blank is what it gets.
   const int result =
       run.places.runner_host.empty()
           ? dos::RunProgram(command)

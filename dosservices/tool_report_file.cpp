@@ -20,6 +20,7 @@ constexpr std::string_view kReportPrefix = "sift-report-";
 
 ToolReportFile::~ToolReportFile() {
   if (path_.empty()) return;
+  ::close(fd_);
   ::unlink(path_.c_str());
   ::unsetenv(std::string(kToolReportVariable).c_str());
 }
@@ -34,32 +35,30 @@ bool ToolReportFile::Open() {
       dir + "/" + std::string(kReportPrefix) + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  ::close(fd);
   if (::setenv(std::string(kToolReportVariable).c_str(), name.c_str(), 1) != 0) {
+    ::close(fd);
     ::unlink(name.c_str());
     return false;
   }
   path_ = std::move(name);
+  fd_ = fd;
   return true;
 }
 
 ToolReport ToolReportFile::Take() {
   if (path_.empty()) return {};
   std::string bytes;
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return {};
   char buffer[4096];
   // A report is a few lines; more than 64 KiB is a tool gone astray, and is cut.
   while (bytes.size() < 64 * 1024) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  if (::ftruncate(fd, 0) != 0) {
+  if (::ftruncate(fd_, 0) != 0) {
     // Left as it is: the next Take reads these lines again, which only repeats them.
   }
-  ::close(fd);
   return ParseToolReport(bytes);
 }
 

@@ -4,7 +4,8 @@
 // environment as SIFT_TOOL_REPORT, so that every program started from then on, and the programs
 // those start, can write to it. Taking the report reads and empties it. The destructor removes
 // the file and the variable; since a killed run cannot, the name holds the process id, and
-// making a file removes those whose process no longer runs.
+// making a file removes those whose process no longer runs. The file stays open in sift (not in
+// its children) from Open to the destructor, so that taking a report opens nothing.
 #pragma once
 
 #include <string>
@@ -31,6 +32,7 @@ class ToolReportFile {
 
  private:
   std::string path_;
+  int fd_ = -1;
 };
 
 }  // namespace dos

@@ -54,7 +54,7 @@ StepDescription LookUpStepDescription(std::string_view file_bytes, int step_code
 
 std::string CodeText(double code) {
   char text[64];
-  if (std::nearbyint(code) == code && std::fabs(code) < 1e15) {
+  if (RoundHalfEven(code) == code && std::fabs(code) < 1e15) {
     std::snprintf(text, sizeof text, "%.0f", code);
   } else {
     std::snprintf(text, sizeof text, "%g", code);

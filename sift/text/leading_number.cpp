@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "sift/errors/run_abort.h"
@@ -52,14 +53,24 @@ double LeadingNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+double RoundHalfEven(double value) {
+  // Adding and taking away 2^52 leaves no fraction bits, so the hardware rounds the halves to
+  // even; written out, sift needs no maths library to load at each start.
+  constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+  static_assert(std::numeric_limits<double>::digits == 53);
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kNoFraction)) return value;
+  return std::copysign((magnitude + kNoFraction) - kNoFraction, value);
+}
+
 std::int16_t RoundToInt16(double value) {
-  const double rounded = std::nearbyint(value);
+  const double rounded = RoundHalfEven(value);
   if (!(rounded >= -32768.0 && rounded <= 32767.0)) AbortRun(kOverflow);
   return static_cast<std::int16_t>(rounded);
 }
 
 std::int32_t RoundToInt32(double value) {
-  const double rounded = std::nearbyint(value);
+  const double rounded = RoundHalfEven(value);
   if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) AbortRun(kOverflow);
   return static_cast<std::int32_t>(rounded);
 }

@@ -14,6 +14,10 @@ namespace sift {
 // digits, fraction, exponent); 0 when there is none.
 double LeadingNumber(std::string_view text);
 
+// RoundHalfEven: the value rounded to the nearest integer, halves to the even neighbour (as
+// std::nearbyint in the default rounding mode; NaN and infinities as they are).
+double RoundHalfEven(double value);
+
 // RoundToInt16: the value rounded to the nearest integer (halves to even); runtime error 6
 // when it does not fit 16 bits.
 std::int16_t RoundToInt16(double value);

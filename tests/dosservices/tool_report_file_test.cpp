@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dosservices/process.h"
@@ -40,6 +41,34 @@ TEST(ToolReportFileTest, AKilledRunsReportFileGoesWithTheNextRun) {
   }
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(std::getenv("SIFT_TOOL_REPORT"), nullptr);
+}
+
+// A tool appends to the named file while sift holds it; each take gives what came since the last
+// one, and nothing twice.
+TEST(ToolReportFileTest, EachTakeGivesWhatTheToolsWroteSinceTheLast) {
+  TempDir tmp;
+  ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+  dos::ToolReportFile report;
+  ASSERT_TRUE(report.Open());
+  const auto tool_writes = [&](const std::string& lines) {
+    std::ofstream(report.path(), std::ios::app) << lines;
+  };
+  EXPECT_TRUE(report.Take().faults.empty());
+  tool_writes("fault: dos-arj: cannot start arj\nvirus: Eicar-Test-Signature\n");
+  tool_writes("note: second writer\n");
+  const dos::ToolReport first = report.Take();
+  EXPECT_EQ(first.faults, std::vector<std::string>{"dos-arj: cannot start arj"});
+  EXPECT_EQ(first.viruses, std::vector<std::string>{"Eicar-Test-Signature"});
+  EXPECT_EQ(first.notes, std::vector<std::string>{"second writer"});
+  EXPECT_EQ(fs::file_size(report.path()), 0u);
+  tool_writes("duplicate: C:\\FILES\\GAME.ZIP\n");
+  const dos::ToolReport second = report.Take();
+  EXPECT_TRUE(second.faults.empty());
+  EXPECT_TRUE(second.viruses.empty());
+  EXPECT_EQ(second.duplicates, std::vector<std::string>{"C:\\FILES\\GAME.ZIP"});
+  const dos::ToolReport third = report.Take();
+  EXPECT_TRUE(third.duplicates.empty());
+  EXPECT_TRUE(third.notes.empty());
 }
 
 }  // namespace

@@ -136,14 +136,10 @@ struct Entry {
   bool link_or_unknown = true;
 };
 
-// Lookup of one name in a host directory: an exact entry wins, otherwise the first
-// case-insensitive match in sorted (byte) order. Nothing when no entry matches.
-std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want,
-                                DirectoryListings& listings) {
-  struct stat st {};
-  if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    return Entry{want, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)};
-  }
+// The first case-insensitive match of a name in a host directory's listing, in sorted (byte)
+// order; nothing when none matches.
+std::optional<Entry> MatchInListing(const fs::path& dir, const std::string& want,
+                                    DirectoryListings& listings) {
   const std::vector<DirectoryListings::Name>* names = listings.Names(dir);
   if (names == nullptr) return std::nullopt;
   std::optional<Entry> best;
@@ -154,6 +150,53 @@ std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want,
     }
   }
   return best;
+}
+
+// Lookup of one name in a host directory: an exact entry wins, otherwise the first
+// case-insensitive match in sorted (byte) order. Nothing when no entry matches.
+std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want,
+                                DirectoryListings& listings) {
+  struct stat st {};
+  if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Entry{want, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)};
+  }
+  return MatchInListing(dir, want, listings);
+}
+
+// Names that the walk below takes as they are: no ".", "..", nor a dot that DOS drops.
+bool AllPlainNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.back() == '.') return false;
+  }
+  return !names.empty();
+}
+
+// The walk's answer for names that are on the host as written, found without looking at each
+// directory on the way: when the whole path is there, every directory on it matched exactly and
+// so would every name; when only its last name is missing, that one is looked for in the listing
+// of a directory known to be there. Nothing when the walk must decide.
+std::optional<ResolvedPath> ResolveAsWritten(const fs::path& dir,
+                                             const std::vector<std::string>& names,
+                                             DirectoryListings& listings) {
+  if (!AllPlainNames(names)) return std::nullopt;
+  fs::path parent = dir;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) parent /= names[i];
+  struct stat st {};
+  ResolvedPath out;
+  out.host = parent / names.back();
+  if (lstat(out.host.c_str(), &st) == 0) {
+    out.exists = true;
+    return out;
+  }
+  if (errno != ENOENT) return std::nullopt;
+  if (names.size() > 1 && !(stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    return std::nullopt;
+  }
+  if (const std::optional<Entry> match = MatchInListing(parent, names.back(), listings)) {
+    out.host = parent / match->name;
+    out.exists = true;
+  }
+  return out;
 }
 
 bool Exists(const fs::path& path) {
@@ -311,6 +354,9 @@ ResolvedPath ResolvePath(std::string_view dos_path, DirectoryListings& listings)
     return p;
   };
   fs::path dir = here();
+  if (std::optional<ResolvedPath> written = ResolveAsWritten(dir, names, listings)) {
+    return *std::move(written);
+  }
   bool last_missing = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];

@@ -70,6 +70,9 @@ TEST_F(DosPathTest, ABatchListsADirectoryOnce) {
 TEST_F(DosPathTest, ResolvesOverDriveMapCaseSeparatorsAndRelativePaths) {
   const std::string long_name(120, 'L');
   WriteFile(root_ / "PCB" / (std::string(120, 'l')), "long");
+  fs::create_directory_symlink("Node1", root_ / "PCB" / "ToNode");
+  fs::create_symlink("File.Zip", root_ / "PCB" / "ToFile");
+  fs::create_symlink("nowhere", root_ / "PCB" / "Dangling");
   struct Case {
     const char* dos;
     int error;
@@ -110,6 +113,21 @@ TEST_F(DosPathTest, ResolvesOverDriveMapCaseSeparatorsAndRelativePaths) {
       {"1:\\X.ZIP", 3, "", false},
       {"C:\\NOPE\\X.ZIP", 3, "", false},
       {"C:\\PCB\\FILE.ZIP\\X", 3, "", false},  // a file is not a directory on the way
+      // Written as on the host all the way, or all but the last name, or not at the start.
+      {"C:\\PCB\\Node1\\local.txt", 0, "PCB/Node1/local.txt", true},
+      {"C:\\PCB\\Node1\\LOCAL.TXT", 0, "PCB/Node1/local.txt", true},
+      {"C:\\PCB\\Node1\\Missing.Txt", 0, "PCB/Node1/Missing.Txt", false},
+      {"C:\\pcb\\Node1\\local.txt", 0, "PCB/Node1/local.txt", true},
+      {"C:\\pcb\\Node1\\Missing.Txt", 0, "PCB/Node1/Missing.Txt", false},
+      {"C:\\PCB\\Node1\\NONE\\X", 3, "", false},
+      // Links: one to a directory leads on; a dangling one is there itself, but no way through.
+      {"C:\\PCB\\ToNode\\local.txt", 0, "PCB/ToNode/local.txt", true},
+      {"C:\\PCB\\TONODE\\LOCAL.TXT", 0, "PCB/ToNode/local.txt", true},
+      {"C:\\PCB\\ToNode\\Missing.Txt", 0, "PCB/ToNode/Missing.Txt", false},
+      {"C:\\PCB\\Dangling", 0, "PCB/Dangling", true},
+      {"C:\\PCB\\Dangling\\X", 3, "", false},
+      {"C:\\PCB\\ToFile", 0, "PCB/ToFile", true},
+      {"C:\\PCB\\ToFile\\X", 3, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos);

@@ -78,14 +78,13 @@ struct ChildSetup {
 };
 
 // The child runs in our memory until its exec: only async-signal-safe calls, no allocation, no
-// locks, and nothing it writes but its own stack (its errno is ours, which we do not read then).
+// locks, and nothing it writes but its own stack and, when it cannot go on, the reason in the
+// slot the parent reads once it is released (its errno is ours, which we do not read then).
 // Its functions are left out of the address sanitizer's checks: the stack they run on is not one
 // the sanitizer knows, and it would warn at every call that does not return.
 
-[[noreturn, gnu::no_sanitize_address]] void ChildFails(int report_fd, int error) {
-  // The parent reads the errno from the report pipe; a failed write leaves it the exit code.
-  while (write(report_fd, &error, sizeof error) < 0 && errno == EINTR) {
-  }
+[[noreturn, gnu::no_sanitize_address]] void ChildFails(int* start_error, int error) {
+  *start_error = error;
   _exit(127);
 }
 
@@ -105,7 +104,7 @@ struct ChildSetup {
 
 [[noreturn, gnu::no_sanitize_address]] void StartChild(const char* program, char* const* argv,
                                                        char* const* envp, const ChildSetup& setup,
-                                                       pid_t parent, int report_fd) {
+                                                       pid_t parent, int* start_error) {
   // Every handler at its default (the mask still blocks everything, so none can run between),
   // whatever the parent has installed; ignored signals stay ignored no more.
   struct sigaction default_action {};
@@ -114,35 +113,35 @@ struct ChildSetup {
   for (int signal = 1; signal < NSIG; ++signal) {
     if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &default_action, nullptr);
   }
-  if (setup.own_group && setpgid(0, 0) != 0) ChildFails(report_fd, errno);
-  if (setup.stdin_null && !OpenAs("/dev/null", O_RDONLY, 0)) ChildFails(report_fd, errno);
+  if (setup.own_group && setpgid(0, 0) != 0) ChildFails(start_error, errno);
+  if (setup.stdin_null && !OpenAs("/dev/null", O_RDONLY, 0)) ChildFails(start_error, errno);
   if (!setup.stdout_path.empty() &&
       !OpenAs(setup.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1)) {
-    ChildFails(report_fd, errno);
+    ChildFails(start_error, errno);
   }
-  if (setup.stderr_to_stdout && dup2(1, 2) != 2) ChildFails(report_fd, errno);
+  if (setup.stderr_to_stdout && dup2(1, 2) != 2) ChildFails(start_error, errno);
   if (setup.output_fd >= 0 && (!PlaceFd(setup.output_fd, 1) || !PlaceFd(setup.output_fd, 2))) {
-    ChildFails(report_fd, errno);
+    ChildFails(start_error, errno);
   }
   if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0) {
-    ChildFails(report_fd, errno);
+    ChildFails(start_error, errno);
   }
   if (setup.file_size_limit > 0) {
     const rlimit cap{static_cast<rlim_t>(setup.file_size_limit),
                      static_cast<rlim_t>(setup.file_size_limit)};
-    if (setrlimit(RLIMIT_FSIZE, &cap) != 0) ChildFails(report_fd, errno);
+    if (setrlimit(RLIMIT_FSIZE, &cap) != 0) ChildFails(start_error, errno);
   }
   // The child ends with its parent: a killed runner or adapter leaves no archiver running on.
   // SIGTERM rather than SIGKILL, so that an adapter among the children still stops its own tool
   // and removes its staging directory (its TerminationGuard) before it ends.
-  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) ChildFails(report_fd, errno);
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) ChildFails(start_error, errno);
   // The parent may have died before the line above: then nobody waits for this child.
   if (getppid() != parent) _exit(127);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   execve(program, argv, envp);
-  ChildFails(report_fd, errno);
+  ChildFails(start_error, errno);
 }
 
 struct ChildStart {
@@ -151,35 +150,17 @@ struct ChildStart {
   char* const* envp;
   const ChildSetup* setup;
   pid_t parent;
-  int report_fd;
+  int* start_error;
 };
 
 [[gnu::no_sanitize_address]] int ChildEntry(void* start) {
   const auto& s = *static_cast<const ChildStart*>(start);
-  StartChild(s.program, s.argv, s.envp, *s.setup, s.parent, s.report_fd);
+  StartChild(s.program, s.argv, s.envp, *s.setup, s.parent, s.start_error);
 }
 
 // The child's stack while it shares our memory: ample for the calls above (sanitized builds
 // make their frames larger); pages it never touches are never mapped in.
 constexpr std::size_t kChildStackSize = 256 * 1024;
-
-// A pipe whose ends are close-on-exec and above the standard descriptors (which the child
-// replaces), so the child can report why it could not start.
-bool ReportPipe(int ends[2]) {
-  if (pipe2(ends, O_CLOEXEC) != 0) return false;
-  for (int i = 0; i < 2; ++i) {
-    if (ends[i] > 2) continue;
-    const int moved = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
-    close(ends[i]);
-    ends[i] = moved;
-  }
-  if (ends[0] < 0 || ends[1] < 0) {
-    if (ends[0] >= 0) close(ends[0]);
-    if (ends[1] >= 0) close(ends[1]);
-    return false;
-  }
-  return true;
-}
 
 // Spawn: starts program (an absolute or relative host path) with argv, in the environment with
 // each override replacing an entry of the same name; 0 with the child's pid, or the start
@@ -216,20 +197,19 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, const C
     if (start_errno != nullptr) *start_errno = error;
     return StartFailure(SpawnErrorToDos(error));
   };
-  int report[2];
-  if (!ReportPipe(report)) return failed(errno);
   // No handler of ours may run in the child before it has reset them all.
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  // The read end is close-on-exec too: the child's exec drops it, and the child never reads it.
+  // Shared with the child until its exec: a reason it could not start is written there.
+  int start_error = 0;
   const ChildStart start{.program = program.c_str(),
                          .argv = c_argv.data(),
                          .envp = c_environment.data(),
                          .setup = &setup,
                          .parent = getpid(),
-                         .report_fd = report[1]};
+                         .start_error = &start_error};
   const std::unique_ptr<char[]> stack(new char[kChildStackSize]);
   // CLONE_VFORK: we go on once the child has called exec or ended, so its stack and the texts
   // it reads stay alive long enough.
@@ -237,24 +217,14 @@ int Spawn(const fs::path& program, const std::vector<std::string>& argv, const C
               const_cast<ChildStart*>(&start));
   const int clone_errno = errno;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  close(report[1]);
-  if (pid < 0) {
-    close(report[0]);
-    return failed(clone_errno);
-  }
-  int error = 0;
-  ssize_t got = 0;
-  do {
-    got = read(report[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof error)) {
+  if (pid < 0) return failed(clone_errno);
+  if (start_error != 0) {
     // The child ended before or at exec: reap it and report why.
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     pid = -1;
-    return failed(error);
+    return failed(start_error);
   }
   return 0;
 }

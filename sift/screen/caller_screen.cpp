@@ -162,18 +162,18 @@ std::string CallerScreen::RepaintText() const {
   out.reserve(ShadowScreen::kRows * (ShadowScreen::kColumns + 8) + 512);
   std::optional<unsigned char> attribute;
   for (int row = 1; row <= ShadowScreen::kRows; ++row) {
-    out += CursorTo(row, 1);
+    AppendCursorTo(out, row, 1);
     for (int column = 1; column <= ShadowScreen::kColumns; ++column) {
       const ScreenCell& cell = shadow_.At(row, column);
       if (cell.attribute != attribute) {
-        out += SgrForAttribute(cell.attribute);
+        AppendSgrForAttribute(out, cell.attribute);
         attribute = cell.attribute;
       }
       out += Printable(cell.character);
     }
   }
-  out += SgrForAttribute(shadow_.attribute());
-  out += CursorTo(shadow_.cursor_row(), shadow_.cursor_column());
+  AppendSgrForAttribute(out, shadow_.attribute());
+  AppendCursorTo(out, shadow_.cursor_row(), shadow_.cursor_column());
   return out;
 }
 

@@ -22,13 +22,20 @@ int Index(int row, int column) {
 }  // namespace
 
 std::string SgrForAttribute(unsigned char attribute) {
-  std::string sgr = "\x1b[0";
-  if (attribute & 0x08) sgr += ";1";
-  if (attribute & 0x80) sgr += ";5";
-  sgr += ";3" + std::to_string(kPcToAnsi[attribute & 0x07]);
-  sgr += ";4" + std::to_string(kPcToAnsi[(attribute >> 4) & 0x07]);
-  sgr += "m";
+  std::string sgr;
+  AppendSgrForAttribute(sgr, attribute);
   return sgr;
+}
+
+void AppendSgrForAttribute(std::string& out, unsigned char attribute) {
+  out += "\x1b[0";
+  if (attribute & 0x08) out += ";1";
+  if (attribute & 0x80) out += ";5";
+  out += ";3";
+  out += static_cast<char>('0' + kPcToAnsi[attribute & 0x07]);
+  out += ";4";
+  out += static_cast<char>('0' + kPcToAnsi[(attribute >> 4) & 0x07]);
+  out += 'm';
 }
 
 const ScreenCell& ShadowScreen::At(int row, int column) const {

@@ -105,5 +105,7 @@ class ShadowScreen {
 
 // SgrForAttribute: the ESC[...m sequence that selects a PC attribute on an ANSI terminal.
 std::string SgrForAttribute(unsigned char attribute);
+// AppendSgrForAttribute: the same sequence added to the end of `out`.
+void AppendSgrForAttribute(std::string& out, unsigned char attribute);
 
 }  // namespace sift

@@ -1,6 +1,7 @@
 #include "sift/screen/status_frame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -232,7 +233,18 @@ std::vector<std::string> FrameChunks(bool graphics) {
 }
 
 std::string CursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  std::string out;
+  AppendCursorTo(out, row, column);
+  return out;
+}
+
+void AppendCursorTo(std::string& out, int row, int column) {
+  char digits[16];
+  out += "\x1b[";
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+  out += ';';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, column).ptr);
+  out += 'H';
 }
 
 std::string FieldOutput(int row, int column, std::string_view colour, std::string_view text) {

@@ -78,6 +78,8 @@ std::vector<std::string> FrameChunks(bool graphics);
 
 // CursorTo: ESC[row;columnH.
 std::string CursorTo(int row, int column);
+// AppendCursorTo: the same sequence added to the end of `out`.
+void AppendCursorTo(std::string& out, int row, int column);
 
 // FieldOutput: one field's output: ESC[row;columnH, the colour string, the text.
 std::string FieldOutput(int row, int column, std::string_view colour, std::string_view text);

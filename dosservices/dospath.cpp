@@ -136,9 +136,24 @@ struct Entry {
   bool link_or_unknown = true;
 };
 
+// Host paths are built as texts during a lookup (as fs::path's operator/= joins plain names)
+// and made a path once at the end: a path splits itself into its components at every change.
+void Join(std::string& dir, std::string_view name) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  dir += name;
+}
+
+std::string Joined(const std::string& dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path = dir;
+  Join(path, name);
+  return path;
+}
+
 // The first case-insensitive match of a name in a host directory's listing, in sorted (byte)
 // order; nothing when none matches.
-std::optional<Entry> MatchInListing(const fs::path& dir, const std::string& want,
+std::optional<Entry> MatchInListing(const std::string& dir, const std::string& want,
                                     DirectoryListings& listings) {
   const std::vector<DirectoryListings::Name>* names = listings.Names(dir);
   if (names == nullptr) return std::nullopt;
@@ -154,10 +169,10 @@ std::optional<Entry> MatchInListing(const fs::path& dir, const std::string& want
 
 // Lookup of one name in a host directory: an exact entry wins, otherwise the first
 // case-insensitive match in sorted (byte) order. Nothing when no entry matches.
-std::optional<Entry> MatchEntry(const fs::path& dir, const std::string& want,
+std::optional<Entry> MatchEntry(const std::string& dir, const std::string& want,
                                 DirectoryListings& listings) {
   struct stat st {};
-  if (fstatat(AT_FDCWD, (dir / want).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (lstat(Joined(dir, want).c_str(), &st) == 0) {
     return Entry{want, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)};
   }
   return MatchInListing(dir, want, listings);
@@ -175,16 +190,17 @@ bool AllPlainNames(const std::vector<std::string>& names) {
 // directory on the way: when the whole path is there, every directory on it matched exactly and
 // so would every name; when only its last name is missing, that one is looked for in the listing
 // of a directory known to be there. Nothing when the walk must decide.
-std::optional<ResolvedPath> ResolveAsWritten(const fs::path& dir,
+std::optional<ResolvedPath> ResolveAsWritten(const std::string& dir,
                                              const std::vector<std::string>& names,
                                              DirectoryListings& listings) {
   if (!AllPlainNames(names)) return std::nullopt;
-  fs::path parent = dir;
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) parent /= names[i];
+  std::string parent = dir;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) Join(parent, names[i]);
   struct stat st {};
   ResolvedPath out;
-  out.host = parent / names.back();
-  if (lstat(out.host.c_str(), &st) == 0) {
+  std::string whole = Joined(parent, names.back());
+  if (lstat(whole.c_str(), &st) == 0) {
+    out.host = std::move(whole);
     out.exists = true;
     return out;
   }
@@ -193,21 +209,23 @@ std::optional<ResolvedPath> ResolveAsWritten(const fs::path& dir,
     return std::nullopt;
   }
   if (const std::optional<Entry> match = MatchInListing(parent, names.back(), listings)) {
-    out.host = parent / match->name;
+    out.host = Joined(parent, match->name);
     out.exists = true;
+  } else {
+    out.host = std::move(whole);
   }
   return out;
 }
 
-bool Exists(const fs::path& path) {
+bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsDirectory(const fs::path& dir, const Entry& entry) {
+bool IsDirectory(const std::string& dir, const Entry& entry) {
   if (!entry.link_or_unknown) return entry.directory;
   struct stat st {};
-  return stat((dir / entry.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(Joined(dir, entry.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -268,7 +286,7 @@ PathDrive DriveOfPath(std::string_view dos_path) {
   return out;
 }
 
-const std::vector<DirectoryListings::Name>* DirectoryListings::Names(const fs::path& dir) {
+const std::vector<DirectoryListings::Name>* DirectoryListings::Names(const std::string& dir) {
   auto [at, added] = read_.try_emplace(dir);
   if (added) {
     std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), &closedir);
@@ -349,11 +367,11 @@ ResolvedPath ResolvePath(std::string_view dos_path, DirectoryListings& listings)
   }
 
   auto here = [&] {
-    fs::path p = floor;
-    for (const std::string& part : parts) p /= part;
+    std::string p = floor.native();
+    for (const std::string& part : parts) Join(p, part);
     return p;
   };
-  fs::path dir = here();
+  std::string dir = here();
   if (std::optional<ResolvedPath> written = ResolveAsWritten(dir, names, listings)) {
     return *std::move(written);
   }
@@ -383,7 +401,7 @@ ResolvedPath ResolvePath(std::string_view dos_path, DirectoryListings& listings)
     }
     if (last && !match) last_missing = true;
     parts.push_back(match ? match->name : std::string(dos_name));
-    dir /= parts.back();
+    Join(dir, parts.back());
   }
   out.host = dir;
   // The last name was looked at just now when it matched; a text that ends at a directory

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,11 +50,12 @@ class DirectoryListings {
     std::string name;
     unsigned char type = 0;  // the listing's DT_ kind
   };
-  // The names in `dir`, read now or earlier in the batch; nothing when it cannot be listed.
-  const std::vector<Name>* Names(const std::filesystem::path& dir);
+  // The names in the host directory `dir`, read now or earlier in the batch; nothing when it
+  // cannot be listed.
+  const std::vector<Name>* Names(const std::string& dir);
 
  private:
-  std::map<std::filesystem::path, std::optional<std::vector<Name>>> read_;
+  std::map<std::string, std::optional<std::vector<Name>>, std::less<>> read_;
 };
 
 // ResolvePath: as above, listing a directory only when `listings` has not yet.

@@ -52,6 +52,12 @@ TEST(RealPath, AnswersAsTheStandardLibraryDoes) {
     EXPECT_EQ(ec.value(), std_ec.value());
     EXPECT_EQ(weakly_real, weakly);
   }
+  // A relative path starts at the current directory.
+  testing_support::ScopedCwd here(base / "link");
+  std::error_code ec;
+  EXPECT_EQ(dos::RealPath("sub/../sub/FILE.TXT", ec), fs::canonical(base / "real/sub/FILE.TXT"));
+  EXPECT_FALSE(ec);
+  EXPECT_EQ(dos::RealPath(".", ec), fs::canonical(base / "real"));
 }
 
 }  // namespace

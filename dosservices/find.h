@@ -49,6 +49,12 @@ struct FindBuffer {
 // pattern (2 when the pattern has no wildcard, or for an empty text).
 int FindFirst(FindBuffer& buffer, std::string_view file_spec, int attribute_mask);
 
+// FindsEach: for each pattern (a name, with or without wildcards), whether
+// FindFirst(directory + "\\" + pattern, attribute_mask) would find a file; the directory is
+// listed once for them all. All false when the directory is missing or cannot be listed.
+std::vector<bool> FindsEach(std::string_view directory,
+                            const std::vector<std::string_view>& patterns, int attribute_mask);
+
 // FindNext: continues a search; 0 = found, 18 = no more.
 int FindNext(FindBuffer& buffer);
 

@@ -32,18 +32,18 @@ constexpr std::array<EmbeddedKind, 3> kEmbeddedKinds = {{
     {ArchiveKind::kArj, "*.ARJ", step::kEmbeddedArj},
 }};
 
-bool Holds(const std::string& work_dir, std::string_view pattern) {
-  dos::FindBuffer found;
-  return dos::FindFirst(found, work_dir + "\\" + std::string(pattern), kAnyFileMask) == 0;
-}
-
 }  // namespace
 
 std::vector<ToolCall> EmbeddedUnpackCommands(const UploadRun& run) {
   const std::string& w = run.places.work_dir;
+  std::vector<std::string_view> patterns;
+  for (const EmbeddedKind& kind : kEmbeddedKinds) patterns.push_back(kind.pattern);
+  // One listing of the work directory answers for the three kinds.
+  const std::vector<bool> held = dos::FindsEach(w, patterns, kAnyFileMask);
   std::vector<ToolCall> commands;
-  for (const EmbeddedKind& kind : kEmbeddedKinds) {
-    if (!Holds(w, kind.pattern)) continue;
+  for (std::size_t i = 0; i < kEmbeddedKinds.size(); ++i) {
+    const EmbeddedKind& kind = kEmbeddedKinds[i];
+    if (!held[i]) continue;
     const ArchiverCall call = ArchiverCommand(run.config, kind.kind, ArchiveOperation::kExtract,
                                               w + "\\" + std::string(kind.pattern), w + "\\");
     commands.push_back({kind.step_code, call.path, call.arguments});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/filetime.h"
@@ -100,6 +101,31 @@ TEST_F(FindTest, ErrorsTellMissingDirectoryFromNoMatch) {
     EXPECT_TRUE(FindAll(c.spec, 14, &error).empty());
     EXPECT_EQ(error, c.error);
   }
+}
+
+// One listing for several patterns answers as a search per pattern would, mask and all.
+TEST_F(FindTest, FindsEachAnswersAsOneSearchPerPattern) {
+  WriteFile(root_ / "WORK" / ".secret.arj", "hidden");
+  const std::vector<std::string_view> patterns = {
+      "*.ZIP", "*.LZH", "*.ARJ", "FILE_ID.DIZ", "*.*", "SUBDIR.ZIP", "LINK.ZIP", "README", ""};
+  ScopedCwd cwd(root_ / "WORK");
+  for (const char* directory :
+       {"C:\\WORK", "C:\\WORK\\", "c:/work", ".", "C:\\NOPE", "C:\\WORK\\README"}) {
+    for (const int mask : {0, 14}) {
+      SCOPED_TRACE(std::string(directory) + " mask " + std::to_string(mask));
+      const std::vector<bool> finds = dos::FindsEach(directory, patterns, mask);
+      ASSERT_EQ(finds.size(), patterns.size());
+      for (std::size_t i = 0; i < patterns.size(); ++i) {
+        dos::FindBuffer found;
+        const int error =
+            dos::FindFirst(found, std::string(directory) + "\\" + std::string(patterns[i]), mask);
+        EXPECT_EQ(finds[i], error == 0) << patterns[i];
+      }
+    }
+  }
+  // The answers are not all alike, so the table tells a wrong one.
+  const std::vector<bool> work = dos::FindsEach("C:\\WORK", patterns, 14);
+  EXPECT_EQ(work, (std::vector<bool>{true, false, true, true, true, false, false, true, false}));
 }
 
 TEST_F(FindTest, RelativeSpecsSearchTheCurrentDirectory) {

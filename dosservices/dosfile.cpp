@@ -113,8 +113,9 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
   DosFile file(fd);
   if (kind == Kind::kRegularOnly) {
     struct stat st {};
+    // Of the flags the open was given, F_SETFL takes only the status flags (O_APPEND here).
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
       out.error = kAccessDenied;
       return out;
     }

@@ -222,6 +222,13 @@ TEST_F(DosFileTest, RegularOnlyRefusesFifosAndDevicesWithoutBlocking) {
   EXPECT_EQ(file.ReadAll(), "text");
   EXPECT_EQ(file.AppendWhole("+more"), 0);
   EXPECT_EQ(ReadFile(root_ / "REAL.TXT"), "text+more");
+  // Appending stays appending: what another writer added first is kept before our bytes.
+  auto appending =
+      DosFile::Open("C:\\REAL.TXT", DosFile::Mode::kAppend, DosFile::Kind::kRegularOnly);
+  ASSERT_EQ(appending.error, 0);
+  std::ofstream(root_ / "REAL.TXT", std::ios::app) << "|other";
+  EXPECT_EQ(appending.file.Write("|ours"), 0);
+  EXPECT_EQ(ReadFile(root_ / "REAL.TXT"), "text+more|other|ours");
   EXPECT_EQ(dos::ReadWholeFile("C:\\PIPE", DosFile::Kind::kRegularOnly).error, dos::kAccessDenied);
   EXPECT_EQ(dos::AppendToFile("C:\\PIPE", "x", DosFile::Kind::kRegularOnly), dos::kAccessDenied);
 }

@@ -3,9 +3,8 @@
 // RealPath is the path of an existing file (std::filesystem::canonical); WeaklyRealPath also
 // takes a path whose tail does not exist yet: the longest existing head made real, the rest
 // appended and lexically normalised (std::filesystem::weakly_canonical). For a file that exists
-// the kernel names the file it opens (three system calls, however deep), where the standard
-// library looks at each leading directory three times: the suite asks this of the board's paths
-// at every file it writes.
+// both read each leading directory's link once, where the standard library also looks at each
+// twice more first: the suite asks this of the board's paths at every file it writes.
 #pragma once
 
 #include <filesystem>

@@ -124,6 +124,10 @@ DosFile::OpenResult DosFile::Open(std::string_view dos_name, Mode mode, Kind kin
   return out;
 }
 
+MappedView DosFile::MapForReading(std::size_t length) const {
+  return MappedView(fd_, length);
+}
+
 namespace {
 
 // ReadFully: `read_some(done)` (a read() or pread() of the rest, from `done` bytes on) until the

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <utility>
 
+#include "dosservices/mapped_view.h"
+
 namespace dos {
 
 class DosFile {
@@ -58,6 +60,10 @@ class DosFile {
   // ReadAt: up to `length` bytes from an offset, the position left where it was (fewer only at
   // the end of the file); error code out. Two threads may read different parts at once.
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t length, int& error) const;
+
+  // MapForReading: the file's first `length` bytes mapped read-only (mapped_view.h); nothing
+  // mapped when the file cannot be mapped.
+  MappedView MapForReading(std::size_t length) const;
 
   // ReadAll: the rest of the file from the current position.
   std::string ReadAll();

@@ -6,7 +6,9 @@
 namespace pixspec {
 
 namespace {
-constexpr std::uint64_t kTwoReaderBytes = std::uint64_t{16} << 20;
+// A picture this large is walked in place in memory (mapped), not copied out of the page cache
+// window by window: that copy alone costs as much as reading the file.
+constexpr std::uint64_t kInPlaceBytes = std::uint64_t{16} << 20;
 }  // namespace
 
 GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, MessageSink& out) {
@@ -23,9 +25,15 @@ GifFacts TestGif(std::string_view gif_name, const TesterOptions& options, Messag
 
 GifFacts WalkGifFile(dos::DosFile& file, const TesterOptions& options, MessageSink& out) {
   const std::uint64_t size = file.Size();
-  // A large picture is read on two cores; a small one is not worth a thread's start.
-  const bool two_readers = size >= kTwoReaderBytes && std::thread::hardware_concurrency() >= 2;
-  GifReader reader = two_readers
+  const bool large = size >= kInPlaceBytes;
+  const dos::MappedView view = large && size <= SIZE_MAX
+                                   ? file.MapForReading(static_cast<std::size_t>(size))
+                                   : dos::MappedView();
+  // A large picture that cannot be mapped is read on two cores; a small one is not worth a
+  // thread's start.
+  const bool two_readers = large && !view.mapped() && std::thread::hardware_concurrency() >= 2;
+  GifReader reader = view.mapped() ? GifReader(view.bytes())
+                     : two_readers
                          ? GifReader(size,
                                      [&file](std::uint64_t offset, char* buffer, std::size_t n) {
                                        int read_error = 0;

@@ -22,6 +22,9 @@ GifReader::GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes)
 GifReader::GifReader(std::uint64_t length, ReadAt read_at, std::size_t window_bytes)
     : length_(length), source_(WindowSize(length, window_bytes), length, std::move(read_at)) {}
 
+GifReader::GifReader(std::string_view in_memory, std::size_t window_bytes)
+    : length_(in_memory.size()), source_(WindowSize(in_memory.size(), window_bytes), in_memory) {}
+
 bool GifReader::Reach(std::uint64_t position) {
   if (position >= length_) return false;
   if (position < window_start_) return false;

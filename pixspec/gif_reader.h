@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pixspec/window_source.h"
 
@@ -29,6 +30,8 @@ class GifReader {
   GifReader(std::uint64_t length, Fill fill, std::size_t window_bytes = kDefaultWindow);
   // The stream read by offset, every other window by a second thread (for a large file).
   GifReader(std::uint64_t length, ReadAt read_at, std::size_t window_bytes = kDefaultWindow);
+  // The stream in memory already (a mapped file), walked and summed a window at a time.
+  explicit GifReader(std::string_view in_memory, std::size_t window_bytes = kDefaultWindow);
 
   // Length: the number of bytes the stream holds (shrinks when the data end early).
   std::uint64_t Length() const { return length_; }

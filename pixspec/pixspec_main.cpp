@@ -6,6 +6,7 @@
 
 #include "dosservices/console.h"
 #include "dosservices/console_restore.h"
+#include "dosservices/mapped_view.h"
 #include "dosservices/program_help.h"
 #include "pixspec/console_output.h"
 #include "pixspec/tester_run.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
   if (auto done = dos::AnswerHelpOrVersion(argc, argv, {"pixspec", kHelp, SIFT_SUITE_VERSION})) {
     return *done;
   }
+  // A large picture is read mapped into memory: one cut short meanwhile ends the run as an
+  // unexpected error does, so that the board keeps it from being posted.
+  dos::EndProgramOnBusError("pixspec: the picture was cut short while it was read\r\n",
+                            pixspec::ExitStatus(pixspec::ExitCode::kRunError));
   std::vector<std::string> arguments(argv + 1, argv + argc);
   pixspec::ExitCode exit_code = pixspec::ExitCode::kRunError;
   try {

@@ -8,16 +8,20 @@
 namespace pixspec {
 
 WindowSource::WindowSource(std::size_t window_size, Fill fill)
-    : fill_(std::move(fill)), own_(window_size) {}
+    : fill_(std::move(fill)), window_size_(window_size), own_(window_size) {}
 
 WindowSource::WindowSource(std::size_t window_size, std::uint64_t length, ReadAt read_at)
     : read_at_(std::move(read_at)),
+      window_size_(window_size),
       length_(length),
       own_(window_size),
       first_(window_size),
       second_(window_size) {
   reader_.emplace([this](const std::stop_token& stop) { ReadOddWindows(stop); });
 }
+
+WindowSource::WindowSource(std::size_t window_size, std::string_view in_memory)
+    : in_memory_(in_memory), window_size_(window_size), length_(in_memory.size()), own_(0) {}
 
 WindowSource::~WindowSource() {
   if (reader_) reader_->request_stop();
@@ -47,7 +51,14 @@ void WindowSource::ReadOddWindows(const std::stop_token& stop) {
 }
 
 WindowSource::Window WindowSource::Next(std::size_t want) {
-  want = std::min(want, own_.size());
+  want = std::min(want, window_size_);
+  if (in_memory_) {
+    const std::uint64_t at = in_memory_at_;
+    const std::size_t used = static_cast<std::size_t>(std::min<std::uint64_t>(want, length_ - at));
+    in_memory_at_ += used;
+    const char* bytes = in_memory_->data() + at;
+    return {bytes, used, dos::Crc32Update(0, bytes, used)};
+  }
   if (!reader_) {
     const std::size_t used = fill_(own_.data(), want);
     return {own_.data(), used, dos::Crc32Update(0, own_.data(), used)};

@@ -1,6 +1,7 @@
 // The report helpers: short names, size texts, the minimum check and trimming.
 #include <gtest/gtest.h>
 
+#include "dosservices/crc32.h"
 #include "pixspec/gif_file.h"
 #include "pixspec/gif_report.h"
 #include "pixspec/picture_fields.h"
@@ -88,6 +89,29 @@ TEST(GifReport, ReportLinesOfAPictureWithTrailingBytes) {
                 "Image Size: " +
                 size + " bytes\r\nXtra Bytes: 4 bytes Trimmed\r\n");
   EXPECT_EQ(ReadFile(dir / "LITE.GIF"), gif);
+}
+
+// A picture large enough to be walked in place (mapped) gives the facts the same bytes give
+// through reads.
+TEST(GifReport, ALargePictureOnDiskAsInMemory) {
+  ScopedEnv drives("DOSDRIVES", std::nullopt);
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  const std::string gif = pixspec_test::GifBuilder()
+                              .Image(64, 64, 0, std::size_t{17} << 20)
+                              .Comment("after the large image")
+                              .Trailer()
+                              .bytes();
+  ASSERT_GT(gif.size(), std::size_t{16} << 20);
+  WriteFile(dir / "LARGE.GIF", gif + "tail");
+  pixspec::TesterOptions options;
+  pixspec_test::CaptureSink on_disk;
+  const pixspec::GifFacts facts = pixspec::TestGif("LARGE.GIF", options, on_disk);
+  EXPECT_EQ(facts.result, pixspec::GifResult::kValid);
+  EXPECT_EQ(facts.image_size, static_cast<std::int64_t>(gif.size()));
+  EXPECT_EQ(facts.file_size, static_cast<std::int64_t>(gif.size() + 4));
+  ASSERT_TRUE(facts.image_crc.has_value());
+  EXPECT_EQ(*facts.image_crc, dos::Crc32(gif));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct WalkOutcome {
   std::string extracted;
 };
 
-enum class Readers { kOne, kTwo };
+enum class Readers { kOne, kTwo, kInMemory };
 
 // Walk: the walk over the bytes; reads give nothing past `readable` (a file that shrank after
 // its size was taken).
@@ -45,8 +45,10 @@ WalkOutcome Walk(const std::string& bytes, bool detail = false,
     offset += take;
     return take;
   };
-  GifReader reader = readers == Readers::kTwo ? GifReader(bytes.size(), read_at, window)
-                                              : GifReader(bytes.size(), fill, window);
+  // In memory (a mapped file) there is nothing past the end: a shrinking file is the reads' case.
+  GifReader reader = readers == Readers::kTwo        ? GifReader(bytes.size(), read_at, window)
+                     : readers == Readers::kInMemory ? GifReader(bytes, window)
+                                                     : GifReader(bytes.size(), fill, window);
   WalkOutcome outcome;
   pixspec::WalkSettings settings;
   settings.show_detail = detail;
@@ -93,10 +95,11 @@ TEST(GifWalk, ValidPicturesPassWhateverTheWindow) {
   }
 }
 
-// A large file is read by two threads, every other window by the second: the walk must see the
-// same bytes in the same order, and the CRC of the pieces must be the CRC of the whole, however
-// the windows fall, whether the picture is whole, cut, or the file shrinks while it is read.
-TEST(GifWalk, TwoReadersSeeWhatOneReaderSees) {
+// A large file is read by two threads, every other window by the second, or walked in place when
+// mapped: the walk must see the same bytes in the same order, and the CRC of the pieces must be
+// the CRC of the whole, however the windows fall, whether the picture is whole, cut, or the file
+// shrinks while it is read.
+TEST(GifWalk, TwoReadersAndInPlaceSeeWhatOneReaderSees) {
   const std::string whole =
       GifBuilder().Image(16, 16, 5).Image(8, 8, 0, 3000).Comment("many windows").Trailer().bytes();
   const struct {
@@ -113,15 +116,19 @@ TEST(GifWalk, TwoReadersSeeWhatOneReaderSees) {
     for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{256}}) {
       SCOPED_TRACE(std::string(c.name) + " window " + std::to_string(window));
       const WalkOutcome one = Walk(c.bytes, true, window, Readers::kOne, c.readable);
-      const WalkOutcome two = Walk(c.bytes, true, window, Readers::kTwo, c.readable);
-      EXPECT_EQ(two.facts.result, one.facts.result);
-      EXPECT_EQ(two.facts.image_size, one.facts.image_size);
-      EXPECT_EQ(two.facts.image_crc, one.facts.image_crc);
-      EXPECT_EQ(two.shown, one.shown);
-      EXPECT_EQ(two.extracted, one.extracted);
+      for (const Readers other : {Readers::kTwo, Readers::kInMemory}) {
+        if (other == Readers::kInMemory && c.readable != std::string::npos) continue;
+        const WalkOutcome two = Walk(c.bytes, true, window, other, c.readable);
+        EXPECT_EQ(two.facts.result, one.facts.result);
+        EXPECT_EQ(two.facts.image_size, one.facts.image_size);
+        EXPECT_EQ(two.facts.image_crc, one.facts.image_crc);
+        EXPECT_EQ(two.shown, one.shown);
+        EXPECT_EQ(two.extracted, one.extracted);
+      }
     }
   }
   EXPECT_EQ(Walk(whole, false, 7, Readers::kTwo).facts.image_crc, dos::Crc32(whole));
+  EXPECT_EQ(Walk(whole, false, 7, Readers::kInMemory).facts.image_crc, dos::Crc32(whole));
 }
 
 TEST(GifWalk, TrailingBytesAreOutsideTheImage) {

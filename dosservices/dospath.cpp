@@ -143,12 +143,9 @@ void Join(std::string& dir, std::string_view name) {
   dir += name;
 }
 
-std::string Joined(const std::string& dir, std::string_view name) {
-  std::string path;
-  path.reserve(dir.size() + 1 + name.size());
-  path = dir;
-  Join(path, name);
-  return path;
+std::string Joined(std::string dir, std::string_view name) {
+  Join(dir, name);
+  return dir;
 }
 
 // The first case-insensitive match of a name in a host directory's listing, in sorted (byte)

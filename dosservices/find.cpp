@@ -90,10 +90,10 @@ std::vector<bool> FindsEach(std::string_view directory,
   std::vector<bool> finds(patterns.size(), false);
   directory = directory.substr(0, directory.find('\0'));
   if (patterns.empty()) return finds;
-  // Every pattern names a file in the same directory: the first one's spec tells which.
-  const std::string first_spec = std::string(directory) + "\\" + std::string(patterns.front());
+  // Every pattern names a file in the same directory: the first one's search text tells which.
+  const std::string first_search = std::string(directory) + "\\" + std::string(patterns.front());
   std::shared_ptr<DIR> stream;
-  if (OpenSearchDirectory(SplitPathText(first_spec), stream) != kOk) return finds;
+  if (OpenSearchDirectory(SplitPathText(first_search), stream) != kOk) return finds;
   const std::vector<FoundEntry> candidates = Candidates(stream.get(), attribute_mask);
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     if (patterns[i].empty()) continue;
